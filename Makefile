@@ -1,0 +1,25 @@
+# Entry points; the build itself is CMake's. Each target installs what is missing.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
+WITH_WINE := tools/with-wine $(WINE_PREFIX)
+
+.PHONY: all deps configure build test clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	    -DCMAKE_BUILD_TYPE=Release -DWINE_PREFIX=$(WINE_PREFIX) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	$(WITH_WINE) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,53 @@
+// Load, start and stop: the three moments the outside world hands control to
+// the module as a whole.
+#include <windows.h>
+
+#include "control/control_state.h"
+#include "control/settings.h"
+#include "control/wheel_hook.h"
+#include "host/import_table.h"
+#include "host/panel_services.h"
+#include "include/wheel_throttle.h"
+
+namespace {
+
+HINSTANCE ModuleInstance;
+HHOOK HookHandle;
+bool HandlerRegistered;
+
+}  // namespace
+
+extern "C" {
+
+// Only records the instance: no hook, no settings here (the loader lock is held).
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
+    ModuleInstance = instance;
+    return TRUE;
+}
+
+// Takes away what the last start put in place, and nothing more: a stop
+// without a start calls nothing, and a removed hook's handle is forgotten
+// since Windows may hand the same value to another hook later.
+void __stdcall DLLStop() {
+    if (HandlerRegistered) {
+        UnregisterHostEventHandler(ControlEventHandler);
+        HandlerRegistered = false;
+    }
+    if (HookHandle) {
+        UnhookWindowsHookEx(HookHandle);
+        HookHandle = nullptr;
+    }
+}
+
+// A second start undoes the first, so there is never more than one hook or
+// registration (two would send every event twice and flip every toggle twice).
+void __stdcall DLLStart() {
+    DLLStop();
+    if (Panels && !ImportTable.services.pointer)
+        ImportTable.services.pointer = Panels;
+    HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, GetCurrentThreadId());
+    ReadSettings(ModuleInstance);
+    HandlerRegistered = RegisterHostEventHandler(ControlEventHandler);
+}
+
+}

@@ -1,0 +1,30 @@
+// The host's panel-services table: an array of 32-bit __stdcall function
+// pointers owned by the host. The module calls ten of its entries, always
+// through the services pointer of ImportTable as it stands at the moment of
+// the call, and does nothing when no table has been supplied.
+#pragma once
+
+#include <stdint.h>
+
+typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void* userData);
+
+// Zero-based entry indices of the services the module uses.
+enum PanelServiceEntry {
+    GaugeRoutine1Entry = 24,
+    GaugeRoutine2Entry = 25,
+    GaugeRoutine3Entry = 26,
+    GaugeRoutine4Entry = 27,
+    GaugeRoutine5Entry = 28,
+    GaugeRoutine6Entry = 29,
+    GaugeRoutine7Entry = 31,
+    SendEventEntry = 79,
+    RegisterEventHandlerEntry = 80,
+    UnregisterEventHandlerEntry = 81,
+};
+
+void SendHostEvent(uint32_t event, uint32_t value);
+// Both return whether a table was there to call.
+bool RegisterHostEventHandler(HostEventHandler handler);
+bool UnregisterHostEventHandler(HostEventHandler handler);
+void CallElementService(PanelServiceEntry entry, void* element);
+void CallElementValueService(PanelServiceEntry entry, void* element, uint32_t value);

@@ -1,0 +1,207 @@
+// Load, start and stop, driven the way the host drives them.
+#include <thread>
+
+#include "tests/module_test.h"
+
+namespace fake {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class LifecycleTest : public ModuleTest {
+protected:
+    static Call Registration(Table table, uint32_t handler) {
+        return {table, 80, handler, 0, GetCurrentThreadId()};
+    }
+    static Call Unregistration(Table table, uint32_t handler) {
+        return {table, 81, handler, 0, GetCurrentThreadId()};
+    }
+    // The handler the module registered first.
+    static uint32_t Handler() {
+        std::vector<Call> calls = HostCalls();
+        EXPECT_FALSE(calls.empty());
+        return calls.empty() ? 0 : calls[0].arg1;
+    }
+};
+
+TEST_F(LifecycleTest, LoadingAloneWatchesNothingAndCallsNothing) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    TurnWheel(120);
+    EXPECT_THAT(HostCalls(), IsEmpty());
+    EXPECT_EQ(copy.ImportTableWords()[1], 0u);  // not adopted before start
+}
+
+TEST_F(LifecycleTest, TableThroughPanelsIsAdoptedIntoImportTable) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    copy.Start();
+    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(PrimaryTable))));
+    EXPECT_EQ(*copy.Panels(), HostTable(PrimaryTable));
+    uint32_t handler = Handler();
+    EXPECT_NE(handler, 0u);
+    TurnWheel(121);
+    copy.Stop();
+    EXPECT_THAT(HostCalls(),
+                ElementsAre(Registration(PrimaryTable, handler),
+                            Call{PrimaryTable, 79, ForwardFast, 0, GetCurrentThreadId()},
+                            Unregistration(PrimaryTable, handler)));
+}
+
+TEST_F(LifecycleTest, TableThroughImportTableStaysThereAndPanelsStaysNull) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughImportTable();
+    copy.Start();
+    EXPECT_EQ(*copy.Panels(), nullptr);
+    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(PrimaryTable))));
+    TurnWheel(-121);
+    EXPECT_THAT(TakeEvents(), ElementsAre(BackFast));
+    EXPECT_EQ(RegisteredHandlerCount(), 1u);
+}
+
+TEST_F(LifecycleTest, ImportTablePointerWinsOverADifferentPanels) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels(PrimaryTable);
+    copy.SupplyThroughImportTable(OtherTable);
+    copy.Start();
+    uint32_t handler = Handler();
+    TurnWheel(-120);
+    DispatchHostEvent(DefaultToggle);
+    copy.Stop();
+    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(OtherTable))));
+    EXPECT_THAT(HostCalls(),
+                ElementsAre(Registration(OtherTable, handler),
+                            Call{OtherTable, 79, BackSlow, 0, GetCurrentThreadId()},
+                            Unregistration(OtherTable, handler)));
+    EXPECT_EQ(copy.IsControlActive(), 0);
+}
+
+TEST_F(LifecycleTest, WithoutAnyTableNothingIsCalledAndMessagesStillPassOn) {
+    TestHook next;
+    ModuleCopy& copy = Load();
+    copy.Start();
+    TurnWheel(120);
+    EXPECT_EQ(copy.ToggleControl(), 0);
+    copy.Stop();
+    EXPECT_THAT(HostCalls(), IsEmpty());
+    EXPECT_EQ(next.seen.size(), 1u);
+
+    // A table supplied afterwards serves the next start.
+    copy.SetControlActive();
+    copy.SupplyThroughPanels();
+    copy.Start();
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    EXPECT_EQ(RegisteredHandlerCount(), 1u);
+}
+
+TEST_F(LifecycleTest, StopUndoesStartAndSwitchFunctionsStillWork) {
+    ModuleCopy& copy = StartByName();
+    copy.Stop();
+    EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    TurnWheel(120);
+    DispatchHostEvent(DefaultOff);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    EXPECT_EQ(copy.IsControlActive(), 1);
+    copy.SetControlInactive();
+    EXPECT_EQ(copy.IsControlActive(), 0);
+    EXPECT_EQ(copy.ToggleControl(), 1);
+}
+
+TEST_F(LifecycleTest, SecondStartReplacesTheFirstInsteadOfDoublingIt) {
+    ModuleCopy& copy = StartByName();
+    uint32_t handler = Handler();
+    copy.Start();
+    EXPECT_EQ(RegisteredHandlerCount(), 1u);
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));  // one hook, one event
+    DispatchHostEvent(DefaultToggle);
+    EXPECT_EQ(copy.IsControlActive(), 0);  // flipped once
+    copy.Stop();
+    copy.SetControlActive();
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), IsEmpty());  // no hook left behind
+    EXPECT_THAT(HostCalls(), ElementsAre(Registration(PrimaryTable, handler),
+                                         Unregistration(PrimaryTable, handler),
+                                         Registration(PrimaryTable, handler),
+                                         Call{PrimaryTable, 79, ForwardSlow, 0, GetCurrentThreadId()},
+                                         Unregistration(PrimaryTable, handler)));
+}
+
+TEST_F(LifecycleTest, StopWithoutStartAndSecondStopCallNothing) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    copy.Stop();
+    EXPECT_THAT(HostCalls(), IsEmpty());
+    copy.Start();
+    copy.Stop();
+    copy.Stop();
+    EXPECT_EQ(HostCalls().size(), 2u);  // one registration, one unregistration
+}
+
+// Windows may give the handle of a removed hook to a new one: a later stop or
+// start must not remove a hook that is not the module's.
+TEST_F(LifecycleTest, StopForgetsTheHookItRemoved) {
+    ModuleCopy& copy = StartByName();
+    copy.Stop();
+    TestHook other;
+    copy.Stop();
+    copy.Start();
+    copy.Stop();
+    PostAndPeek(WM_NULL, 0, 0);
+    EXPECT_EQ(other.seen.size(), 1u);
+}
+
+TEST_F(LifecycleTest, OnlyTheStartingThreadIsWatched) {
+    StartByName();
+    std::thread other([] {
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue
+        for (int16_t delta : {120, -120, 480})
+            TurnWheel(delta);
+    });
+    other.join();
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+}
+
+TEST_F(LifecycleTest, StartOnAnotherThreadWatchesThatThreadOnly) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    HANDLE started = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE turned = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::thread host([&] {
+        copy.Start();
+        SetEvent(started);
+        WaitForSingleObject(turned, INFINITE);
+        TurnWheel(-120);
+        copy.Stop();
+    });
+    WaitForSingleObject(started, INFINITE);
+    TurnWheel(120);  // on this thread, while the module runs on the other
+    SetEvent(turned);
+    host.join();
+    CloseHandle(started);
+    CloseHandle(turned);
+    EXPECT_THAT(TakeEvents(), ElementsAre(BackSlow));
+}
+
+TEST_F(LifecycleTest, StartAndStopLeaveTheControlStateAlone) {
+    ModuleCopy& copy = StartByName();
+    copy.SetControlInactive();
+    copy.Stop();
+    copy.Start();
+    EXPECT_EQ(copy.IsControlActive(), 0);
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    copy.ToggleControl();
+    copy.Stop();
+    EXPECT_EQ(copy.IsControlActive(), 1);
+    copy.Start();
+    EXPECT_EQ(copy.IsControlActive(), 1);
+}
+
+}  // namespace
+}  // namespace fake

@@ -1,0 +1,141 @@
+// The hook's translation of retrieved messages into host events.
+#include "tests/module_test.h"
+
+namespace fake {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class WheelHookTest : public ModuleTest {};
+
+struct WheelCase {
+    int16_t delta;
+    WORD keys;       // the low word of wParam: must not matter
+    LPARAM position;  // must not matter
+    uint32_t event;
+};
+
+// With the default sensitivity of 120: strictly greater is fast, and one
+// message gives one event whatever its size.
+const WheelCase DefaultSensitivityCases[] = {
+    {0, 0, 0, ForwardSlow},
+    {1, 0, 0, ForwardSlow},
+    {120, 0, 0, ForwardSlow},
+    {121, 0, 0, ForwardFast},
+    {480, 0, 0, ForwardFast},
+    {32767, 0, 0, ForwardFast},
+    {-1, 0, 0, BackSlow},
+    {-120, 0, 0, BackSlow},
+    {-121, 0, 0, BackFast},
+    {-480, 0, 0, BackFast},
+    {-32768, 0, 0, BackFast},
+    {120, MK_SHIFT | MK_CONTROL, MAKELPARAM(640, 480), ForwardSlow},
+    {121, 0xFFFF, MAKELPARAM(-1, -1), ForwardFast},
+    {-120, MK_LBUTTON | MK_MBUTTON, MAKELPARAM(0x7FFF, 0x8000), BackSlow},
+    {-121, 0xFFFF, -1, BackFast},
+};
+
+TEST_F(WheelHookTest, EachWheelMessageSendsOneEventByDirectionAndSize) {
+    StartByName();
+    for (const WheelCase& c : DefaultSensitivityCases) {
+        SCOPED_TRACE(::testing::Message() << "delta " << c.delta << " keys " << c.keys);
+        TurnWheel(c.delta, c.keys, c.position);
+        EXPECT_THAT(TakeEvents(), ElementsAre(c.event));
+    }
+}
+
+TEST_F(WheelHookTest, EveryEventCarriesValueZeroThroughEntry79) {
+    StartByName();
+    TurnWheel(120);
+    std::vector<Call> calls = HostCalls();
+    ASSERT_EQ(calls.size(), 2u);  // the registration at start, then the event
+    EXPECT_EQ(calls[1], (Call{PrimaryTable, 79, ForwardSlow, 0, GetCurrentThreadId()}));
+}
+
+TEST_F(WheelHookTest, OtherMessagesSendNothingWhateverTheControlState) {
+    const UINT others[] = {WM_MOUSEHWHEEL, WM_NULL,        WM_MOUSEMOVE, WM_LBUTTONDOWN,
+                           WM_MBUTTONUP,   WM_XBUTTONDOWN, WM_KEYDOWN,   WM_TIMER,
+                           WM_USER,        WM_APP};
+    StartByName();
+    for (int active = 1; active >= 0; --active) {
+        if (!active)
+            module().SetControlInactive();
+        for (UINT message : others) {
+            SCOPED_TRACE(::testing::Message() << "message " << std::hex << message);
+            PostAndPeek(message, WheelWParam(240), 0);
+        }
+    }
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+TEST_F(WheelHookTest, ControlOffSendsNothingButHandsTheMessageOn) {
+    TestHook next;
+    StartByName();
+    module().SetControlInactive();
+    TurnWheel(120);
+    TurnWheel(-480);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    ASSERT_EQ(next.seen.size(), 2u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(next.seen[1].message.wParam), -480);
+
+    module().SetControlActive();
+    TurnWheel(-480);
+    EXPECT_THAT(TakeEvents(), ElementsAre(BackFast));
+}
+
+TEST_F(WheelHookTest, MessageAndResultPassThroughUnchanged) {
+    const LRESULT nextResult = 0x5EED;
+    TestHook next(nextResult);  // after the module in the chain
+    StartByName();
+    TestHook previous;  // before the module: sees what the module returns
+
+    const WPARAM wParam = WheelWParam(-240, MK_SHIFT);
+    const LPARAM lParam = MAKELPARAM(321, 654);
+    MSG got = PostAndPeek(WM_MOUSEWHEEL, wParam, lParam);
+    MSG other = PostAndPeek(WM_MOUSEHWHEEL, wParam, lParam);
+
+    EXPECT_THAT(TakeEvents(), ElementsAre(BackFast));
+    EXPECT_EQ(got.message, UINT(WM_MOUSEWHEEL));
+    EXPECT_EQ(got.wParam, wParam);
+    EXPECT_EQ(got.lParam, lParam);
+    EXPECT_EQ(other.message, UINT(WM_MOUSEHWHEEL));
+    ASSERT_EQ(next.seen.size(), 2u);
+    ASSERT_EQ(previous.seen.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        const MSG& sent = i == 0 ? got : other;
+        EXPECT_EQ(next.seen[i].message.message, sent.message);
+        EXPECT_EQ(next.seen[i].message.wParam, wParam);
+        EXPECT_EQ(next.seen[i].message.lParam, lParam);
+        EXPECT_EQ(next.seen[i].message.hwnd, sent.hwnd);
+        EXPECT_EQ(next.seen[i].message.time, sent.time);
+        EXPECT_EQ(next.seen[i].code, previous.seen[i].code);
+        EXPECT_EQ(next.seen[i].removal, previous.seen[i].removal);
+        EXPECT_EQ(previous.seen[i].nextResult, nextResult);
+    }
+}
+
+TEST_F(WheelHookTest, HookCodeAndRemovalFlagAreIgnored) {
+    TestHook next;
+    StartByName();
+    TestHook previous;
+    previous.overrideCode = true;
+    previous.codeToHandOn = 7;  // not HC_ACTION
+
+    PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(120), 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // only peeked at
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(-120), 0);
+    ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardSlow, BackSlow));
+    ASSERT_EQ(next.seen.size(), 3u);
+    EXPECT_EQ(next.seen[0].removal, WPARAM(PM_NOREMOVE));
+    EXPECT_EQ(next.seen[1].removal, WPARAM(PM_REMOVE));
+    for (const TestHook::Seen& seen : next.seen)
+        EXPECT_EQ(seen.code, 7);
+}
+
+}  // namespace
+}  // namespace fake
