@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
 WITH_WINE := tools/with-wine $(WINE_PREFIX)
 
-.PHONY: all deps configure build test clean
+.PHONY: all deps configure build test demo dist clean
 
 all: build
 
@@ -20,6 +20,14 @@ build: configure
 
 test: build
 	$(WITH_WINE) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The module at work under the stand-in host, in the built-in demonstration.
+demo: build
+	@$(WITH_WINE) wine $(BUILD)/bin/WheelThrottleHost.exe --demo
+
+# The zip a pilot installs, named with the version.
+dist: build
+	@ls -l $(BUILD)/WheelThrottle-*.zip
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,104 @@
+#include "standin/host_services.h"
+
+#include <utility>
+
+namespace standin {
+namespace {
+
+const int TableSize = 128;
+typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
+
+std::vector<std::string> Notes;
+std::vector<uint32_t> Events;
+std::vector<Handler> Handlers;
+
+void __stdcall SendEvent(uint32_t event, uint32_t value) {
+    Events.push_back(event);
+    if (value != 0)
+        Notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
+}
+
+void __stdcall RegisterHandler(Handler handler, void*) {
+    Handlers.push_back(handler);
+    Notes.push_back("host: event handler registered");
+}
+
+void __stdcall UnregisterHandler(Handler handler, void*) {
+    for (auto it = Handlers.begin(); it != Handlers.end(); ++it) {
+        if (*it == handler) {
+            Handlers.erase(it);
+            Notes.push_back("host: event handler unregistered");
+            return;
+        }
+    }
+    Notes.push_back("host: unregistration of a handler that was never registered");
+}
+
+template <int E>
+void __stdcall ElementService(void* element) {
+    char text[64];
+    snprintf(text, sizeof text, "host: gauge service %d called for element %p", E, element);
+    Notes.push_back(text);
+}
+
+template <int E>
+void __stdcall ElementValueService(void* element, uint32_t value) {
+    char text[80];
+    snprintf(text, sizeof text, "host: gauge service %d called for element %p with %u", E,
+             element, unsigned(value));
+    Notes.push_back(text);
+}
+
+// A real host's table has services here the module has no business calling.
+template <int E>
+void __stdcall Unexpected() {
+    Notes.push_back("host: unexpected call to service " + std::to_string(E));
+}
+
+template <int... E>
+std::vector<void*> MakeTable(std::integer_sequence<int, E...>) {
+    std::vector<void*> table = {reinterpret_cast<void*>(&Unexpected<E>)...};
+    table[24] = reinterpret_cast<void*>(&ElementService<24>);
+    table[25] = reinterpret_cast<void*>(&ElementValueService<25>);
+    table[26] = reinterpret_cast<void*>(&ElementService<26>);
+    table[27] = reinterpret_cast<void*>(&ElementService<27>);
+    table[28] = reinterpret_cast<void*>(&ElementValueService<28>);
+    table[29] = reinterpret_cast<void*>(&ElementService<29>);
+    table[31] = reinterpret_cast<void*>(&ElementService<31>);
+    table[79] = reinterpret_cast<void*>(&SendEvent);
+    table[80] = reinterpret_cast<void*>(&RegisterHandler);
+    table[81] = reinterpret_cast<void*>(&UnregisterHandler);
+    return table;
+}
+
+std::vector<void*> Table = MakeTable(std::make_integer_sequence<int, TableSize>());
+
+}  // namespace
+
+void* ServiceTable() { return Table.data(); }
+
+std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
+
+std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
+
+void DispatchEvent(uint32_t event) {
+    std::vector<Handler> handlers = Handlers;
+    for (Handler handler : handlers)
+        handler(event, 0, nullptr);
+}
+
+bool HandlerRegistered() { return !Handlers.empty(); }
+
+std::string EventName(uint32_t event) {
+    const char* name = nullptr;
+    switch (event) {
+    case 65598: name = "WheelForwardFastEvent"; break;
+    case 65600: name = "WheelForwardSlowEvent"; break;
+    case 65602: name = "WheelBackFastEvent"; break;
+    case 66634: name = "WheelBackSlowEvent"; break;
+    }
+    std::string number = std::to_string(event);
+    return name ? std::string(name) + " (" + number + ")" : number;
+}
+
+}  // namespace standin

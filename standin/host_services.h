@@ -1,0 +1,25 @@
+// The stand-in host's side of the module: a panel-services table that notes
+// each call the module makes, and the event dispatch a host does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+void* ServiceTable();
+
+// What the module did through the table since the last call, as log lines.
+std::vector<std::string> TakeHostNotes();
+// Events sent through the table since the last call.
+std::vector<uint32_t> TakeSentEvents();
+
+// As the host does for an event it dispatches: each registered handler once.
+void DispatchEvent(uint32_t event);
+bool HandlerRegistered();
+
+// "WheelForwardSlowEvent (65600)", or the bare number for other events.
+std::string EventName(uint32_t event);
+
+}  // namespace standin

@@ -1,0 +1,293 @@
+#include "standin/script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "standin/host_services.h"
+
+namespace standin {
+namespace {
+
+const char StepNames[] =
+    "wheel, event, start, stop, SetControlActive, SetControlInactive, ToggleControl, "
+    "IsControlActive, gauge";
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A whole decimal number within [low, high].
+bool ParseNumber(const std::string& word, long long low, long long high, long long& out) {
+    if (word.empty() || word.size() > 12)
+        return false;
+    char* end = nullptr;
+    long long value = std::strtoll(word.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
+
+bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
+    std::string name = Lower(words[0]);
+    size_t arguments = words.size() - 1;
+    long long number = 0;
+    if (name == "wheel") {
+        step.kind = StepKind::Wheel;
+        if (arguments < 1 || !ParseNumber(words[1], -32768, 32767, number)) {
+            why = "wheel needs a delta, a whole number from -32768 to 32767";
+            if (arguments >= 1)
+                why += ", not " + Quoted(words[1]);
+            return false;
+        }
+        step.delta = int32_t(number);
+        for (size_t i = 2; i < words.size(); ++i) {
+            std::string key = Lower(words[i]);
+            if (key == "shift")
+                step.keys |= MK_SHIFT;
+            else if (key == "ctrl")
+                step.keys |= MK_CONTROL;
+            else if (key == "alt")
+                step.alt = true;
+            else {
+                why = "wheel takes the held keys shift, ctrl and alt after its delta, not " +
+                      Quoted(words[i]);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (name == "event") {
+        step.kind = StepKind::Event;
+        std::string role = arguments == 1 ? Lower(words[1]) : "";
+        if (role == "on")
+            step.role = EventRole::On;
+        else if (role == "off")
+            step.role = EventRole::Off;
+        else if (role == "toggle")
+            step.role = EventRole::Toggle;
+        else if (arguments == 1 && ParseNumber(words[1], 0, 4294967295LL, number))
+            step.number = uint32_t(number);
+        else {
+            why = "event needs one event number from 0 to 4294967295, or on, off or toggle";
+            return false;
+        }
+        return true;
+    }
+    if (name == "gauge") {
+        step.kind = StepKind::Gauge;
+        if (arguments < 1 || arguments > 2 || !ParseNumber(words[1], 1, 7, number)) {
+            why = "gauge needs a routine number from 1 to 7, and a value for routines 2 and 5";
+            return false;
+        }
+        step.number = uint32_t(number);
+        bool takesValue = number == 2 || number == 5;
+        if (takesValue != (arguments == 2) ||
+            (takesValue && !ParseNumber(words[2], 0, 4294967295LL, number))) {
+            why = takesValue ? "gauge routine " + words[1] + " needs a value from 0 to 4294967295"
+                             : "gauge routine " + words[1] + " takes no value";
+            return false;
+        }
+        step.value = uint32_t(number);
+        return true;
+    }
+    const struct {
+        const char* word;
+        StepKind kind;
+    } plain[] = {
+        {"start", StepKind::Start},
+        {"stop", StepKind::Stop},
+        {"setcontrolactive", StepKind::SetControlActive},
+        {"setcontrolinactive", StepKind::SetControlInactive},
+        {"togglecontrol", StepKind::ToggleControl},
+        {"iscontrolactive", StepKind::IsControlActive},
+    };
+    for (const auto& p : plain) {
+        if (name == p.word) {
+            step.kind = p.kind;
+            if (arguments) {
+                why = words[0] + " takes nothing after it, not " + Quoted(words[1]);
+                return false;
+            }
+            return true;
+        }
+    }
+    why = "unknown step " + Quoted(words[0]) + " (steps: " + StepNames + ")";
+    return false;
+}
+
+// Turns the wheel with Alt held or not, as the thread's keyboard state says.
+void HoldAlt(bool held) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_MENU] = held ? 0x80 : 0;
+    keys[VK_LMENU] = held ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
+uint32_t EventFor(const Step& step, const Module& module) {
+    Settings settings = module.ReadSettings();
+    switch (step.role) {
+    case EventRole::On: return settings.setControlActive;
+    case EventRole::Off: return settings.setControlInactive;
+    case EventRole::Toggle: return settings.toggleControl;
+    case EventRole::Number: break;
+    }
+    return step.number;
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, const std::string& source, std::vector<Step>& steps,
+                 std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '#') {
+            Step comment;
+            comment.line = number;
+            comment.text = line.substr(first);
+            steps.push_back(comment);
+            continue;
+        }
+        line = line.substr(0, line.find('#'));
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.empty())
+            continue;
+        Step step;
+        step.line = number;
+        std::string why;
+        if (!ParseLine(words, step, why)) {
+            error = source + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        steps.push_back(step);
+    }
+    return true;
+}
+
+std::string DescribeResult(const std::string& what, Module& module) {
+    std::string line = what;
+    if (line.size() < 26)
+        line.resize(26, ' ');
+    std::string state = std::string("control ") + StateName(module.IsControlActive());
+    std::vector<std::string> results;
+    for (uint32_t event : TakeSentEvents())
+        results.push_back(EventName(event) + ", " + state);
+    for (const std::string& note : TakeHostNotes())
+        results.push_back(note);
+    if (results.empty())
+        results.push_back(what.compare(0, 5, "wheel") == 0 ? "nothing sent, " + state : state);
+    std::string out;
+    for (size_t i = 0; i < results.size(); ++i)
+        out += (i ? "\n" + std::string(26, ' ') : line) + "-> " + results[i];
+    return out;
+}
+
+void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
+    for (const Step& step : steps) {
+        std::string what;
+        switch (step.kind) {
+        case StepKind::Comment:
+            log(step.text);
+            continue;
+        case StepKind::Wheel: {
+            what = "wheel " + Signed(step.delta);
+            if (step.keys & MK_SHIFT)
+                what += " shift";
+            if (step.keys & MK_CONTROL)
+                what += " ctrl";
+            if (step.alt)
+                what += " alt";
+            HoldAlt(step.alt);
+            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL,
+                               MAKEWPARAM(step.keys, WORD(step.delta)), 0);
+            MSG msg;
+            PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
+            HoldAlt(false);
+            break;
+        }
+        case StepKind::Event: {
+            uint32_t event = EventFor(step, module);
+            what = "event " + std::to_string(event);
+            if (step.role != EventRole::Number)
+                what += step.role == EventRole::On    ? " (on)"
+                        : step.role == EventRole::Off ? " (off)"
+                                                      : " (toggle)";
+            DispatchEvent(event);
+            break;
+        }
+        case StepKind::SetControlActive:
+            what = "SetControlActive";
+            module.SetControlActive();
+            break;
+        case StepKind::SetControlInactive:
+            what = "SetControlInactive";
+            module.SetControlInactive();
+            break;
+        case StepKind::ToggleControl:
+            what = "ToggleControl = " + std::to_string(module.ToggleControl());
+            break;
+        case StepKind::IsControlActive:
+            what = "IsControlActive = " + std::to_string(module.IsControlActive());
+            break;
+        case StepKind::Start:
+            what = "start";
+            module.Start();
+            break;
+        case StepKind::Stop:
+            what = "stop";
+            module.Stop();
+            break;
+        case StepKind::Gauge:
+            what = "gauge " + std::to_string(step.number);
+            if (step.number == 2 || step.number == 5)
+                what += " " + std::to_string(step.value);
+            module.CallGaugeRoutine(int(step.number), step.value);
+            break;
+        }
+        log(DescribeResult(what, module));
+    }
+}
+
+const char DemoScript[] =
+    "# The simulator starts the module, then the pilot turns the wheel.\n"
+    "start\n"
+    "wheel 120      # one notch forward: slow\n"
+    "wheel -120     # one notch back: slow\n"
+    "wheel 360      # three notches in one message: one fast event\n"
+    "wheel -240     # two back at once: fast\n"
+    "# A key bound to the toggle event switches the wheel control off and on.\n"
+    "event toggle\n"
+    "wheel 120\n"
+    "event toggle\n"
+    "wheel 120\n"
+    "# Other code in the simulator can switch it through the exported functions.\n"
+    "SetControlInactive\n"
+    "wheel -120\n"
+    "ToggleControl\n"
+    "IsControlActive\n"
+    "# Events that are not the module's change nothing.\n"
+    "event 65600\n"
+    "# Stopped, the module neither sees the wheel nor hears the switching events.\n"
+    "stop\n"
+    "wheel 120\n"
+    "event off\n"
+    "start\n"
+    "wheel 120\n"
+    "stop\n";
+
+}  // namespace standin

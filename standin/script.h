@@ -1,0 +1,58 @@
+// Script mode: one step a line, checked whole before any step runs.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "standin/module.h"
+
+namespace standin {
+
+enum class StepKind {
+    Wheel,
+    Event,
+    SetControlActive,
+    SetControlInactive,
+    ToggleControl,
+    IsControlActive,
+    Start,
+    Stop,
+    Gauge,
+    Comment,  // a whole-line comment, shown in the log as it stands
+};
+
+// An event step names a number or one of the three switching events by role.
+enum class EventRole { Number, On, Off, Toggle };
+
+struct Step {
+    StepKind kind = StepKind::Comment;
+    int line = 0;
+    int32_t delta = 0;  // wheel
+    WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
+    bool alt = false;   // wheel: Alt held on the keyboard
+    EventRole role = EventRole::Number;
+    uint32_t number = 0;  // event id, or gauge routine
+    uint32_t value = 0;   // gauge routine argument
+    std::string text;     // comment
+};
+
+// Parses the whole script; on the first bad line, false and "source:line: why".
+bool ParseScript(const std::string& text, const std::string& source, std::vector<Step>& steps,
+                 std::string& error);
+
+typedef std::function<void(const std::string&)> LogLine;
+
+void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log);
+
+// Turns the wheel on this thread the way the host thread meets it, and returns
+// the log line for it ("wheel +120  -> WheelForwardSlowEvent (65600), control on").
+std::string DescribeResult(const std::string& what, Module& module);
+
+// The built-in demonstration.
+extern const char DemoScript[];
+
+}  // namespace standin

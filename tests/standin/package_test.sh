@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The package: the zip holds exactly the module, the sample settings, the
+# stand-in host and the install text; the sample states every key at its
+# default with a comment, and the stand-in host run from the unpacked folder
+# finds it.
+# Usage: package_test.sh ZIP MODULE_DLL HOST_EXE
+set -euo pipefail
+zip=$1 module=$2 host=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+name=$(basename "$zip" .zip)
+[[ "$name" =~ ^WheelThrottle-[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "zip name $name carries no version"
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+expected=$(printf '%s\n' "$name/INSTALL.txt" "$name/WheelThrottle.dll" "$name/WheelThrottle.ini" \
+    "$name/WheelThrottleHost.exe")
+[ "$listing" = "$expected" ] || fail "the zip holds: $listing"
+unzip -q "$zip" -d "$work"
+dir="$work/$name"
+cmp -s "$dir/WheelThrottle.dll" "$module" || fail "the packed DLL is not the built one"
+cmp -s "$dir/WheelThrottleHost.exe" "$host" || fail "the packed host is not the built one"
+grep -q $'\r$' "$dir/INSTALL.txt" || fail "INSTALL.txt lacks Windows line endings"
+grep -q "Wheel Throttle ${name#WheelThrottle-}" "$dir/INSTALL.txt" || fail "INSTALL.txt names no version"
+
+# Each key at its default, right after its one-line comment.
+ini=$(tr -d '\r' <"$dir/WheelThrottle.ini")
+for entry in Sensitivity=120 SetControlActive=71680 SetControlInactive=71681 ToggleControl=71682; do
+    grep -B1 -x "$entry" <<<"$ini" | head -n 1 | grep -q '^;' || fail "$entry missing or without a comment"
+done
+
+printf 'start\nwheel 121\n' >"$work/check.txt"
+out=$(wine "$dir/WheelThrottleHost.exe" --script "$(winepath -w "$work/check.txt")" </dev/null | tr -d '\r')
+grep -q 'WheelThrottle.ini, found$' <<<"$out" || fail "the host did not find the sample settings: $out"
+grep -q 'Sensitivity 120, SetControlActive 71680, SetControlInactive 71681, ToggleControl 71682' \
+    <<<"$out" || fail "the sample does not read as the defaults: $out"
+grep -q 'WheelForwardFastEvent (65598)' <<<"$out" || fail "the packed module did not work: $out"
+
+[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }

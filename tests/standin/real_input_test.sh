@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Real wheel input: under Xvfb, wheel clicks and key presses sent by xdotool
+# over the stand-in host's live window reach the host thread as real messages,
+# and the module turns each notch into one event in the right direction.
+# Usage: real_input_test.sh HOST_EXE   (the display, WINEPREFIX and the Wine
+# settings come from the environment, as tools/with-wine sets them)
+set -euo pipefail
+host=$1
+work=$(mktemp -d)
+host_pid=""
+finish() {
+    [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+[ -n "${DISPLAY:-}" ] || { echo "no display: run this through tools/with-wine" >&2; exit 1; }
+
+wine "$host" --live </dev/null >"$work/log" 2>&1 &
+host_pid=$!
+
+wait_for() {  # wait_for COUNT PATTERN: until the log holds COUNT lines matching
+    for _ in $(seq 100); do
+        [ "$(grep -c -- "$2" "$work/log" || true)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "timed out waiting for $1 lines of '$2'; the log:" >&2
+    cat "$work/log" >&2
+    exit 1
+}
+
+window=""
+for _ in $(seq 150); do
+    window=$(xdotool search --name "Wheel throttle check" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || { echo "the live window never appeared" >&2; cat "$work/log" >&2; exit 1; }
+wait_for 1 '^start '
+
+xdotool mousemove --window "$window" 200 150 2>/dev/null
+sleep 0.3
+xdotool click 4 click 4 click 4 2>/dev/null
+wait_for 3 '^wheel +120 .*WheelForwardSlowEvent (65600), control on'
+xdotool click 5 click 5 2>/dev/null
+wait_for 2 '^wheel -120 .*WheelBackSlowEvent (66634), control on'
+
+# Key 3 raises the toggle event, as a key binding in the simulator would.
+xdotool key --window "$window" 3 2>/dev/null
+wait_for 1 '^key 3: event 71682 (toggle) *-> control off'
+xdotool click 4 2>/dev/null
+wait_for 1 '^wheel +120 .*nothing sent, control off'
+xdotool key --window "$window" 1 2>/dev/null
+wait_for 1 '^key 1: event 71680 (on) *-> control on'
+xdotool click 5 2>/dev/null
+wait_for 3 '^wheel -120 .*WheelBackSlowEvent'
+
+xdotool key --window "$window" Escape 2>/dev/null
+for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$host_pid"
+host_pid=""
+wait_for 1 '^stop .*handler unregistered'
+
+# Exactly one event a notch, nothing more.
+events=$(grep -c -- '-> Wheel' "$work/log" || true)
+[ "$events" -eq 6 ] || { echo "expected 6 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
