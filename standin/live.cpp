@@ -9,7 +9,7 @@ namespace {
 
 const char WindowClass[] = "WheelThrottleStandInHost";
 const char WindowTitle[] = "Wheel throttle check";
-const size_t ShownLines = 18;
+const size_t ShownLines = 20;
 
 Module* Current;
 const LogLine* Log;
@@ -83,7 +83,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int RunLive(Module& module, const LogLine& log) {
+int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine& log) {
     Current = &module;
     Log = &log;
     WNDCLASSA windowClass = {};
@@ -100,6 +100,8 @@ int RunLive(Module& module, const LogLine& log) {
         log("cannot open the window (error " + std::to_string(GetLastError()) + ")");
         return 1;
     }
+    for (const std::string& line : intro)
+        Show(window, line);
     // The window's thread is the one the simulator would start the module on.
     module.Start();
     Show(window, DescribeResult("start", module));

@@ -6,8 +6,9 @@
 
 namespace standin {
 
-// Starts the module on this thread, shows the window and runs its message
-// loop until the window is closed or Escape is pressed. Returns the exit code.
-int RunLive(Module& module, const LogLine& log);
+// Shows the window with the intro lines, starts the module on this thread and
+// runs the message loop until the window is closed or Escape is pressed.
+// Returns the exit code.
+int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine& log);
 
 }  // namespace standin

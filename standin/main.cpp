@@ -41,22 +41,25 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-void Report(const standin::Module& module) {
-    Print("Module:   " + module.Path() +
+// Which module was loaded how, and which settings file it reads.
+std::vector<std::string> Report(const standin::Module& module) {
+    std::vector<std::string> lines;
+    lines.push_back("Module:   " + module.Path() +
           (module.Way() == standin::LoadWay::ByName
                ? ", loaded by name (table through Panels, then DLLStart)"
                : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
     standin::Settings s = module.ReadSettings();
     if (s.path.empty()) {
-        Print("Settings: none: the module's path is too long to name a settings file beside it,"
-              " so the defaults apply");
-        return;
+        lines.push_back("Settings: none: the module's path is too long to name a settings file"
+                        " beside it, so the defaults apply");
+        return lines;
     }
-    Print("Settings: " + s.path + (s.found ? ", found" : ", not there: the defaults apply"));
-    Print("          Sensitivity " + std::to_string(s.sensitivity) + ", SetControlActive " +
+    lines.push_back("Settings: " + s.path + (s.found ? ", found" : ", not there: the defaults apply"));
+    lines.push_back("          Sensitivity " + std::to_string(s.sensitivity) + ", SetControlActive " +
           std::to_string(s.setControlActive) + ", SetControlInactive " +
           std::to_string(s.setControlInactive) + ", ToggleControl " +
           std::to_string(s.toggleControl));
+    return lines;
 }
 
 bool ReadScript(const std::string& name, std::string& text) {
@@ -119,9 +122,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    Report(module);
+    std::vector<std::string> report = Report(module);
     if (mode == Live)
-        return standin::RunLive(module, Print);
+        return standin::RunLive(module, report, Print);
+    for (const std::string& line : report)
+        Print(line);
     standin::RunScript(steps, module, Print);
     if (module.Started()) {
         module.Stop();

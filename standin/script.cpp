@@ -181,8 +181,7 @@ bool ParseScript(const std::string& text, const std::string& source, std::vector
 
 std::string DescribeResult(const std::string& what, Module& module) {
     std::string line = what;
-    if (line.size() < 26)
-        line.resize(26, ' ');
+    line.resize(line.size() < 26 ? 26 : line.size() + 1, ' ');
     std::string state = std::string("control ") + StateName(module.IsControlActive());
     std::vector<std::string> results;
     for (uint32_t event : TakeSentEvents())
