@@ -49,21 +49,51 @@ UINT ReadKey(const char* key, UINT fallback) {
     return GetPrivateProfileIntA(SettingsSection, key, fallback, SettingsPath);
 }
 
+// ASCII only, whatever the system's locale.
+bool SameWordIgnoringCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+// An unknown name counts as none.
+WheelModifier ReadModifier() {
+    char name[16];
+    GetPrivateProfileStringA(SettingsSection, "Modifier", "None", name, sizeof name, SettingsPath);
+    if (SameWordIgnoringCase(name, "shift"))
+        return ShiftModifier;
+    if (SameWordIgnoringCase(name, "ctrl"))
+        return CtrlModifier;
+    if (SameWordIgnoringCase(name, "alt"))
+        return AltModifier;
+    return NoModifier;
+}
+
 }  // namespace
 
 void ReadSettings(HINSTANCE module) {
     if (!NameSettingsFile(module)) {
-        SetSensitivity(DefaultSensitivity);
+        SetWheelOptions(DefaultWheelOptions);
         SetSwitchingEvents(DefaultSetControlActiveEvent, DefaultSetControlInactiveEvent,
                            DefaultToggleControlEvent);
         return;
     }
+    WheelOptions options = DefaultWheelOptions;
     // A value past the 16-bit range saturates rather than wrapping round to a
     // small, much more sensitive one.
-    UINT sensitivity = ReadKey("Sensitivity", DefaultSensitivity);
-    SetSensitivity(sensitivity > 0xFFFF ? 0xFFFF : uint16_t(sensitivity));
+    UINT sensitivity = ReadKey("Sensitivity", DefaultWheelOptions.sensitivity);
+    options.sensitivity = sensitivity > 0xFFFF ? 0xFFFF : uint16_t(sensitivity);
     UINT activate = ReadKey("SetControlActive", DefaultSetControlActiveEvent);
     UINT deactivate = ReadKey("SetControlInactive", DefaultSetControlInactiveEvent);
     UINT toggle = ReadKey("ToggleControl", DefaultToggleControlEvent);
     SetSwitchingEvents(activate, deactivate, toggle);
+    options.invert = ReadKey("Invert", 0) != 0;
+    options.modifier = ReadModifier();
+    options.passOn = ReadKey("PassOn", 1) != 0;
+    SetWheelOptions(options);
 }

@@ -12,8 +12,18 @@ enum WheelEvent : uint32_t {
     WheelBackSlowEvent = 66634,     // 0x1044A, outside the run of the other three
 };
 
-const uint16_t DefaultSensitivity = 120;
+// The key that must be held for the wheel to act on the throttle.
+enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
 
-void SetSensitivity(uint16_t sensitivity);
+struct WheelOptions {
+    uint16_t sensitivity;  // a turn bigger than this is fast
+    bool invert;           // reverse the direction before choosing
+    WheelModifier modifier;
+    bool passOn;  // false: a wheel message that sent an event becomes WM_NULL
+};
+
+const WheelOptions DefaultWheelOptions = {120, false, NoModifier, true};
+
+void SetWheelOptions(const WheelOptions& options);
 
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message);

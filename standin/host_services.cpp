@@ -81,6 +81,8 @@ std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
 
 std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
 
+bool EventsPending() { return !Events.empty(); }
+
 void DispatchEvent(uint32_t event) {
     std::vector<Handler> handlers = Handlers;
     for (Handler handler : handlers)

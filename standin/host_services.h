@@ -14,6 +14,7 @@ void* ServiceTable();
 std::vector<std::string> TakeHostNotes();
 // Events sent through the table since the last call.
 std::vector<uint32_t> TakeSentEvents();
+bool EventsPending();
 
 // As the host does for an event it dispatches: each registered handler once.
 void DispatchEvent(uint32_t event);

@@ -110,10 +110,12 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // The module's hook has already seen this message, during retrieval.
-        if (msg.message == WM_MOUSEWHEEL)
+        // The module's hook has already seen this message, during retrieval,
+        // and with PassOn off a wheel message that sent an event is WM_NULL now.
+        bool withheld = msg.message == WM_NULL && EventsPending();
+        if (msg.message == WM_MOUSEWHEEL || withheld)
             Show(window, DescribeResult("wheel " + Signed(GET_WHEEL_DELTA_WPARAM(msg.wParam)),
-                                        module));
+                                        module, withheld));
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

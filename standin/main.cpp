@@ -59,6 +59,8 @@ std::vector<std::string> Report(const standin::Module& module) {
           std::to_string(s.setControlActive) + ", SetControlInactive " +
           std::to_string(s.setControlInactive) + ", ToggleControl " +
           std::to_string(s.toggleControl));
+    lines.push_back(std::string("          Invert ") + (s.invert ? "on" : "off") + ", Modifier " +
+                    s.modifier + ", PassOn " + (s.passOn ? "on" : "off"));
     return lines;
 }
 

@@ -122,6 +122,13 @@ Settings Module::ReadSettings() const {
     settings.setControlActive = GetPrivateProfileIntA("Config", "SetControlActive", 71680, file);
     settings.setControlInactive = GetPrivateProfileIntA("Config", "SetControlInactive", 71681, file);
     settings.toggleControl = GetPrivateProfileIntA("Config", "ToggleControl", 71682, file);
+    settings.invert = GetPrivateProfileIntA("Config", "Invert", 0, file);
+    char modifier[16];
+    GetPrivateProfileStringA("Config", "Modifier", "None", modifier, sizeof modifier, file);
+    for (const char* known : {"Shift", "Ctrl", "Alt"})
+        if (lstrcmpiA(modifier, known) == 0)
+            settings.modifier = known;
+    settings.passOn = GetPrivateProfileIntA("Config", "PassOn", 1, file);
     return settings;
 }
 

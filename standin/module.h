@@ -19,6 +19,9 @@ struct Settings {
     uint32_t setControlActive = 71680;
     uint32_t setControlInactive = 71681;
     uint32_t toggleControl = 71682;
+    uint32_t invert = 0;
+    std::string modifier = "None";  // as the module understands it
+    uint32_t passOn = 1;
 };
 
 class Module {

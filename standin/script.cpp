@@ -179,13 +179,15 @@ bool ParseScript(const std::string& text, const std::string& source, std::vector
     return true;
 }
 
-std::string DescribeResult(const std::string& what, Module& module) {
+std::string DescribeResult(const std::string& what, Module& module, bool withheld) {
     std::string line = what;
     line.resize(line.size() < 26 ? 26 : line.size() + 1, ' ');
     std::string state = std::string("control ") + StateName(module.IsControlActive());
     std::vector<std::string> results;
     for (uint32_t event : TakeSentEvents())
         results.push_back(EventName(event) + ", " + state);
+    if (withheld)
+        results.push_back("the simulator got WM_NULL in its place");
     for (const std::string& note : TakeHostNotes())
         results.push_back(note);
     if (results.empty())
@@ -199,6 +201,7 @@ std::string DescribeResult(const std::string& what, Module& module) {
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
     for (const Step& step : steps) {
         std::string what;
+        bool withheld = false;
         switch (step.kind) {
         case StepKind::Comment:
             log(step.text);
@@ -214,8 +217,9 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
             HoldAlt(step.alt);
             PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL,
                                MAKEWPARAM(step.keys, WORD(step.delta)), 0);
-            MSG msg;
+            MSG msg = {};
             PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
+            withheld = msg.message == WM_NULL;
             HoldAlt(false);
             break;
         }
@@ -258,7 +262,7 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
             module.CallGaugeRoutine(int(step.number), step.value);
             break;
         }
-        log(DescribeResult(what, module));
+        log(DescribeResult(what, module, withheld));
     }
 }
 

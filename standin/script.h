@@ -50,7 +50,8 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
 
 // Turns the wheel on this thread the way the host thread meets it, and returns
 // the log line for it ("wheel +120  -> WheelForwardSlowEvent (65600), control on").
-std::string DescribeResult(const std::string& what, Module& module);
+// withheld: the wheel message reached the simulator as WM_NULL.
+std::string DescribeResult(const std::string& what, Module& module, bool withheld = false);
 
 // The built-in demonstration.
 extern const char DemoScript[];

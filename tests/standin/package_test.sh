@@ -26,7 +26,8 @@ grep -q "Wheel Throttle ${name#WheelThrottle-}" "$dir/INSTALL.txt" || fail "INST
 
 # Each key at its default, right after its one-line comment.
 ini=$(tr -d '\r' <"$dir/WheelThrottle.ini")
-for entry in Sensitivity=120 SetControlActive=71680 SetControlInactive=71681 ToggleControl=71682; do
+for entry in Sensitivity=120 SetControlActive=71680 SetControlInactive=71681 ToggleControl=71682 \
+        Invert=0 Modifier=None PassOn=1; do
     grep -B1 -x "$entry" <<<"$ini" | head -n 1 | grep -q '^;' || fail "$entry missing or without a comment"
 done
 
