@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
 WITH_WINE := tools/with-wine $(WINE_PREFIX)
 
-.PHONY: all deps configure build test demo dist clean
+.PHONY: all deps configure build test demo dist footprint bench clean
 
 all: build
 
@@ -28,6 +28,17 @@ demo: build
 # The zip a pilot installs, named with the version.
 dist: build
 	@ls -l $(BUILD)/WheelThrottle-*.zip
+
+# The DLL's size, its imports and the hook's machine code.
+footprint: build
+	@tools/footprint $(BUILD)/bin/WheelThrottle.dll $(BUILD)/WheelThrottle.symbols.dll
+
+# Nanoseconds per retrieved message without a hook, with an empty hook and with
+# the module, under Wine. Run by hand; see the README. Wine and its server share
+# one processor, which makes their round trips far steadier.
+BENCH_ARGS ?= --rounds 201 --messages 2000
+bench: build
+	@taskset -c 0 $(WITH_WINE) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

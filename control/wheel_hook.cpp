@@ -32,9 +32,7 @@ bool ModifierHeld(WPARAM wParam) {
     return true;
 }
 
-// Kept out of line so that the path every other message takes stays a single
-// comparison and the call on.
-__attribute__((noinline)) void TranslateWheel(MSG* msg) {
+void TranslateWheel(MSG* msg) {
     if (!ControlIsOn() || !ModifierHeld(msg->wParam))
         return;
     // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it; one event per
@@ -48,6 +46,15 @@ __attribute__((noinline)) void TranslateWheel(MSG* msg) {
 
 }  // namespace
 
+// Out of line and with the hook's own signature, so that the hook reaches it
+// with a plain jump and every other message costs one comparison and the
+// call on.
+__attribute__((noinline)) LRESULT CALLBACK WheelMessageHookProc(int code, WPARAM removal,
+                                                                LPARAM message) {
+    TranslateWheel(reinterpret_cast<MSG*>(message));
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+
 void SetWheelOptions(const WheelOptions& options) {
     Sensitivity = options.sensitivity;
     Invert = options.invert;
@@ -59,8 +66,7 @@ void SetWheelOptions(const WheelOptions& options) {
 // only peeked at sends its event too. The message is never withheld, and
 // changed only when PassOn is off and it sent an event.
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message) {
-    MSG* msg = reinterpret_cast<MSG*>(message);
-    if (__builtin_expect(msg->message == WM_MOUSEWHEEL, 0))
-        TranslateWheel(msg);
+    if (reinterpret_cast<const MSG*>(message)->message == WM_MOUSEWHEEL)
+        return WheelMessageHookProc(code, removal, message);
     return CallNextHookEx(nullptr, code, removal, message);
 }

@@ -27,3 +27,5 @@ const WheelOptions DefaultWheelOptions = {120, false, NoModifier, true};
 void SetWheelOptions(const WheelOptions& options);
 
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message);
+// The hook's path for wheel messages.
+LRESULT CALLBACK WheelMessageHookProc(int code, WPARAM removal, LPARAM message);
