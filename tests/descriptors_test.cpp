@@ -24,7 +24,7 @@ protected:
     uint32_t Element() { return Words(Header()[2])[0]; }
     // True when the address lies inside the loaded module's image.
     bool InModule(uint32_t address) {
-        HMODULE base = GetModuleHandleA(module().Path().c_str());
+        HMODULE base = module().Handle();
         auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
         auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(reinterpret_cast<char*>(base) + dos->e_lfanew);
         uint32_t start = Address(base);
@@ -148,7 +148,7 @@ TEST_F(DescriptorsTest, LinkageInitAndDeinitStartAndStopTheModule) {
 
 TEST_F(DescriptorsTest, ThrottleBitmapIsTenByTenBlackWithAGreyPalette) {
     ModuleCopy& copy = Load();
-    HMODULE image = GetModuleHandleA(copy.Path().c_str());
+    HMODULE image = copy.Handle();
     HRSRC found = FindResourceExA(image, MAKEINTRESOURCEA(2) /* RT_BITMAP */, MAKEINTRESOURCEA(256),
                                   MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     ASSERT_NE(found, nullptr);
@@ -211,7 +211,7 @@ TEST_F(DescriptorsTest, VersionResourceNamesVersionOne) {
 
 TEST_F(DescriptorsTest, ExportTableHoldsExactlyTheNineNames) {
     ModuleCopy& copy = Load();
-    auto* base = reinterpret_cast<const char*>(GetModuleHandleA(copy.Path().c_str()));
+    auto* base = reinterpret_cast<const char*>(copy.Handle());
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];

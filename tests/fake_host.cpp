@@ -4,6 +4,7 @@
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace fake {
@@ -122,29 +123,37 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
+// Test paths are plain ASCII. Past MAX_PATH they take the \\?\ prefix, which
+// the wide functions accept (and which leaves ".." unresolved, so only there).
+std::wstring Long(const std::string& path) {
+    std::wstring wide(path.begin(), path.end());
+    return path.size() < MAX_PATH ? wide : L"\\\\?\\" + wide;
+}
+
 void MakeFolders(const std::string& path) {
     for (size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '\\')
-            CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+            CreateDirectoryW(Long(path.substr(0, i)).c_str(), nullptr);
 }
 
 void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Long(folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
+            std::wstring wide = found.cFileName;
+            std::string name(wide.begin(), wide.end());
             if (name == "." || name == "..")
                 continue;
             std::string path = folder + "\\" + name;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path);
             else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
+                DeleteFileW(Long(path).c_str());
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(Long(folder).c_str());
 }
 
 }  // namespace
@@ -243,7 +252,7 @@ ModuleCopy::ModuleCopy(const std::string& fileName, const std::string& folder,
     path_ = folder_ + "\\" + fileName;
     MakeFolders(folder_);
     std::string source = ExeFolder() + "WheelThrottle.dll";
-    if (!CopyFileA(source.c_str(), path_.c_str(), FALSE))
+    if (!CopyFileW(Long(source).c_str(), Long(path_).c_str(), FALSE))
         throw std::runtime_error("cannot copy " + source + " to " + path_);
 }
 
@@ -255,7 +264,7 @@ ModuleCopy::~ModuleCopy() {
 
 void ModuleCopy::WriteFile(const std::string& name, const std::string& content) const {
     std::string path = folder_ + "\\" + name;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write " + path);
@@ -265,7 +274,7 @@ void ModuleCopy::WriteFile(const std::string& name, const std::string& content) 
 }
 
 void ModuleCopy::RemoveFile(const std::string& name) const {
-    DeleteFileA((folder_ + "\\" + name).c_str());
+    DeleteFileW(Long(folder_ + "\\" + name).c_str());
 }
 
 HMODULE ModuleCopy::Load() {
@@ -273,7 +282,7 @@ HMODULE ModuleCopy::Load() {
     std::string name = path_;
     if (name.find('.', name.find_last_of('\\')) == std::string::npos)
         name += '.';
-    module_ = LoadLibraryA(name.c_str());
+    module_ = LoadLibraryW(Long(name).c_str());
     if (!module_)
         throw std::runtime_error("cannot load " + path_ + ", error " +
                                  std::to_string(GetLastError()));

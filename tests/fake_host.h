@@ -65,6 +65,7 @@ public:
 
     HMODULE Load();
     void Unload();
+    HMODULE Handle() const { return module_; }
     FARPROC Export(const char* name) const;
 
     void Start() const { call("DLLStart"); }

@@ -24,7 +24,7 @@ class FootprintTest : public ModuleTest {};
 // the first 32-bit Windows versions).
 TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
     ModuleCopy& copy = Load();
-    auto* base = reinterpret_cast<const char*>(GetModuleHandleA(copy.Path().c_str()));
+    auto* base = reinterpret_cast<const char*>(copy.Handle());
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];

@@ -57,6 +57,58 @@ protected:
 
     ModuleCopy& module() { return *module_; }
 
+    // Sensitivity is seen only through the events: a delta equal to it is
+    // slow, one more is fast; past 32767 no delta is fast.
+    void ExpectSensitivity(uint32_t sensitivity) {
+        using ::testing::ElementsAre;
+        module().SetControlActive();
+        TakeEvents();
+        if (sensitivity == 0) {
+            TurnWheel(0);
+            TurnWheel(1);
+            TurnWheel(-1);
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, BackFast));
+        } else if (sensitivity < 32767) {
+            TurnWheel(int16_t(sensitivity));
+            TurnWheel(int16_t(sensitivity + 1));
+            TurnWheel(int16_t(-int32_t(sensitivity)));
+            TurnWheel(int16_t(-int32_t(sensitivity) - 1));
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, BackSlow, BackFast))
+                << "sensitivity " << sensitivity;
+        } else {
+            TurnWheel(32767);
+            TurnWheel(-32768);
+            EXPECT_THAT(TakeEvents(),
+                        ElementsAre(ForwardSlow, sensitivity >= 32768 ? BackSlow : BackFast))
+                << "sensitivity " << sensitivity;
+        }
+    }
+
+    // Each configured identifier, from either state, does what the three
+    // independent tests make of it (an identifier may serve several switches),
+    // and a default identifier that is no longer configured does nothing.
+    void ExpectSwitching(uint32_t on, uint32_t off, uint32_t toggle) {
+        for (uint32_t event : {on, off, toggle, DefaultOn, DefaultOff, DefaultToggle}) {
+            for (int32_t before : {0, 1}) {
+                int32_t after = before;
+                if (event == on)
+                    after = 1;
+                if (event == off)
+                    after = 0;
+                if (event == toggle)
+                    after = !after;
+                if (before)
+                    module().SetControlActive();
+                else
+                    module().SetControlInactive();
+                DispatchHostEvent(event);
+                EXPECT_EQ(module().IsControlActive(), after)
+                    << "event " << event << " from " << before << " (on " << on << ", off " << off
+                    << ", toggle " << toggle << ")";
+            }
+        }
+    }
+
     // Events sent since the last call.
     std::vector<uint32_t> TakeEvents() {
         std::vector<uint32_t> events = SentEvents();

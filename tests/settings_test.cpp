@@ -4,8 +4,6 @@
 namespace fake {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 struct Switching {
     uint32_t on, off, toggle;
@@ -14,45 +12,8 @@ const Switching Defaults = {DefaultOn, DefaultOff, DefaultToggle};
 
 class SettingsTest : public ModuleTest {
 protected:
-    // Sensitivity is seen only through the events: a delta equal to it is
-    // slow, one more is fast; past 32767 no delta is fast.
-    void ExpectSensitivity(uint32_t sensitivity) {
-        module().SetControlActive();
-        TakeEvents();
-        if (sensitivity == 0) {
-            TurnWheel(0);
-            TurnWheel(1);
-            TurnWheel(-1);
-            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, BackFast));
-        } else if (sensitivity < 32767) {
-            TurnWheel(int16_t(sensitivity));
-            TurnWheel(int16_t(sensitivity + 1));
-            TurnWheel(int16_t(-int32_t(sensitivity)));
-            TurnWheel(int16_t(-int32_t(sensitivity) - 1));
-            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, BackSlow, BackFast))
-                << "sensitivity " << sensitivity;
-        } else {
-            TurnWheel(32767);
-            TurnWheel(-32768);
-            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, sensitivity >= 32768 ? BackSlow : BackFast))
-                << "sensitivity " << sensitivity;
-        }
-    }
-
     void ExpectSwitching(const Switching& ids) {
-        module().SetControlInactive();
-        DispatchHostEvent(ids.on);
-        EXPECT_EQ(module().IsControlActive(), 1) << "on event " << ids.on;
-        DispatchHostEvent(ids.off);
-        EXPECT_EQ(module().IsControlActive(), 0) << "off event " << ids.off;
-        DispatchHostEvent(ids.toggle);
-        EXPECT_EQ(module().IsControlActive(), 1) << "toggle event " << ids.toggle;
-        DispatchHostEvent(ids.toggle);
-        EXPECT_EQ(module().IsControlActive(), 0) << "toggle event " << ids.toggle;
-        if (ids.on != DefaultOn) {
-            DispatchHostEvent(DefaultOn);
-            EXPECT_EQ(module().IsControlActive(), 0) << "the default on event still works";
-        }
+        ModuleTest::ExpectSwitching(ids.on, ids.off, ids.toggle);
     }
 };
 
