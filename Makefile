@@ -19,7 +19,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	$(WITH_WINE) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The module at work under the stand-in host, in the built-in demonstration.
 demo: build

@@ -9,42 +9,41 @@ typedef void (__stdcall *HandlerService)(HostEventHandler handler, void* userDat
 typedef void (__stdcall *ElementService)(void* element);
 typedef void (__stdcall *ElementValueService)(void* element, uint32_t value);
 
-// Reads the table pointer once per call; null when the host supplied none.
+// Read afresh at every call; null while the host has supplied no table.
+void* const* Table() { return static_cast<void* const*>(CurrentPanelServices()); }
+
 template <typename Service>
-Service Entry(PanelServiceEntry entry) {
-    void* const* table = static_cast<void* const*>(CurrentPanelServices());
-    return table ? reinterpret_cast<Service>(table[entry]) : nullptr;
+Service At(void* const* table, PanelServiceEntry entry) {
+    return reinterpret_cast<Service>(table[entry]);
 }
 
 }  // namespace
 
 void SendHostEvent(uint32_t event, uint32_t value) {
-    if (SendEventService send = Entry<SendEventService>(SendEventEntry))
-        send(event, value);
+    if (void* const* table = Table())
+        At<SendEventService>(table, SendEventEntry)(event, value);
 }
 
 bool RegisterHostEventHandler(HostEventHandler handler) {
-    HandlerService reg = Entry<HandlerService>(RegisterEventHandlerEntry);
-    if (!reg)
-        return false;
-    reg(handler, nullptr);
-    return true;
+    void* const* table = Table();
+    if (table)
+        At<HandlerService>(table, RegisterEventHandlerEntry)(handler, nullptr);
+    return table != nullptr;
 }
 
 bool UnregisterHostEventHandler(HostEventHandler handler) {
-    HandlerService unreg = Entry<HandlerService>(UnregisterEventHandlerEntry);
-    if (!unreg)
-        return false;
-    unreg(handler, nullptr);
-    return true;
+    void* const* table = Table();
+    if (table)
+        At<HandlerService>(table, UnregisterEventHandlerEntry)(handler, nullptr);
+    return table != nullptr;
 }
 
 void CallElementService(PanelServiceEntry entry, void* element) {
-    if (ElementService service = Entry<ElementService>(entry))
-        service(element);
+    if (void* const* table = Table())
+        At<ElementService>(table, entry)(element);
 }
 
 void CallElementValueService(PanelServiceEntry entry, void* element, uint32_t value) {
-    if (ElementValueService service = Entry<ElementValueService>(entry))
-        service(element, value);
+    if (void* const* table = Table())
+        At<ElementValueService>(table, entry)(element, value);
 }

@@ -21,6 +21,9 @@ MSG TurnWheel(int16_t delta, WORD keys = 0, LPARAM position = 0);
 
 void DrainMessages();
 
+// Holds Alt, or lets it go, in this thread's keyboard state, as the user would.
+void HoldAlt(bool held);
+
 // A WH_GETMESSAGE hook of the test's own on this thread. Installed before the
 // module starts it comes after the module in the chain and sees what the module
 // hands on; installed after, it comes first and sees what the module returns.

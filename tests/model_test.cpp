@@ -150,13 +150,6 @@ protected:
         if (f.has[6]) text << "PassOn=" << f.passOn << "\n";
         module().WriteFile("WheelThrottle.ini", text.str());
     }
-
-    static void HoldAlt(bool held) {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_MENU] = keys[VK_LMENU] = held ? 0x80 : 0;
-        SetKeyboardState(keys);
-    }
 };
 
 TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {

@@ -63,15 +63,6 @@ const OptionCase Cases[] = {
     {"Invert=1\nModifier=Alt\nPassOn=0", -121, 0, false, true, None},
 };
 
-// Holds Alt, or not, in this thread's keyboard state, as the user would.
-void HoldAlt(bool held) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = held ? 0x80 : 0;
-    keys[VK_LMENU] = held ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 class OptionsTest : public ModuleTest {
 protected:
     void TearDown() override {
