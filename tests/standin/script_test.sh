@@ -55,4 +55,17 @@ code=$?
 set -e
 [ "$code" -eq 2 ] && grep -q "cannot read the script" "$work/err" || fail "missing script: exit $code"
 
+# A module that is not there, or not this module, is refused before any step.
+printf 'start\n' >"$work/ok.txt"
+for module_path in 'C:\no\such\WheelThrottle.dll' "$(winepath -w "$work/$(basename "$host")")"; do
+    set +e
+    wine "$work/$(basename "$host")" --module "$module_path" --script "$(winepath -w "$work/ok.txt")" \
+        </dev/null >"$work/out" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq 1 ] && [ ! -s "$work/out" ] || fail "module $module_path: exit $code, output $(cat "$work/out")"
+    grep -q -e "cannot load" -e "is not the wheel throttle module" "$work/err" ||
+        fail "module $module_path: error was $(cat "$work/err")"
+done
+
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
