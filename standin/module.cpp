@@ -5,9 +5,6 @@
 namespace standin {
 namespace {
 
-typedef void(__stdcall* Routine)();
-typedef int32_t(__stdcall* Query)();
-
 std::string FullPath(const std::string& path) {
     char full[MAX_PATH * 4];
     DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -35,11 +32,17 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     if (n && n < sizeof loaded)
         path_.assign(loaded, n);
 
+    // Looked up once: the exports a module has do not change while it is loaded.
     const char* missing = nullptr;
-    for (const char* name : {"SetControlActive", "SetControlInactive", "ToggleControl",
-                             "IsControlActive"})
-        if (!Find(name))
-            missing = name;
+    setControlActive_ = reinterpret_cast<Routine>(Find("SetControlActive"));
+    setControlInactive_ = reinterpret_cast<Routine>(Find("SetControlInactive"));
+    toggleControl_ = reinterpret_cast<Query>(Find("ToggleControl"));
+    isControlActive_ = reinterpret_cast<Query>(Find("IsControlActive"));
+    if (!setControlActive_ || !setControlInactive_ || !toggleControl_ || !isControlActive_)
+        missing = !setControlActive_     ? "SetControlActive"
+                  : !setControlInactive_ ? "SetControlInactive"
+                  : !toggleControl_      ? "ToggleControl"
+                                         : "IsControlActive";
     if (way == LoadWay::ByName) {
         void** panels = reinterpret_cast<void**>(Find("Panels"));
         start_ = reinterpret_cast<Routine>(Find("DLLStart"));
@@ -86,10 +89,10 @@ void Module::Stop() {
     started_ = false;
 }
 
-void Module::SetControlActive() { reinterpret_cast<Routine>(Find("SetControlActive"))(); }
-void Module::SetControlInactive() { reinterpret_cast<Routine>(Find("SetControlInactive"))(); }
-int32_t Module::ToggleControl() { return reinterpret_cast<Query>(Find("ToggleControl"))(); }
-int32_t Module::IsControlActive() { return reinterpret_cast<Query>(Find("IsControlActive"))(); }
+void Module::SetControlActive() { setControlActive_(); }
+void Module::SetControlInactive() { setControlInactive_(); }
+int32_t Module::ToggleControl() { return toggleControl_(); }
+int32_t Module::IsControlActive() { return isControlActive_(); }
 
 bool Module::CallGaugeRoutine(int routine, uint32_t value) {
     void** linkage = reinterpret_cast<void**>(Find("Linkage"));

@@ -52,8 +52,11 @@ private:
     std::string path_;
     LoadWay way_ = LoadWay::ByName;
     bool started_ = false;
-    void(__stdcall* start_)() = nullptr;
-    void(__stdcall* stop_)() = nullptr;
+    typedef void(__stdcall* Routine)();
+    typedef int32_t(__stdcall* Query)();
+    Routine start_ = nullptr, stop_ = nullptr;
+    Routine setControlActive_ = nullptr, setControlInactive_ = nullptr;
+    Query toggleControl_ = nullptr, isControlActive_ = nullptr;
 };
 
 // "on" or "off".
