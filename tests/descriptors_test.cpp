@@ -13,7 +13,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 
-uint32_t Word(const void* p) { return *static_cast<const uint32_t*>(p); }
 const uint32_t* Words(uint32_t address) { return reinterpret_cast<const uint32_t*>(address); }
 uint32_t Address(const void* p) { return uint32_t(uintptr_t(p)); }
 

@@ -55,14 +55,8 @@ struct Model {
     }
 
     void HostEvent(uint32_t event) {
-        if (!started)
-            return;  // no handler registered
-        if (event == on)
-            active = 1;
-        if (event == off)
-            active = 0;
-        if (event == toggle)
-            active = !active;
+        if (started)  // otherwise no handler is registered
+            active = SwitchedState(active, event, on, off, toggle);
     }
 
     // The event a wheel message sends, or 0.

@@ -22,6 +22,19 @@ const uint32_t DefaultOn = 71680;
 const uint32_t DefaultOff = 71681;
 const uint32_t DefaultToggle = 71682;
 
+// The switching rule: three independent tests on the identifier, in order.
+inline int32_t SwitchedState(int32_t before, uint32_t event, uint32_t on, uint32_t off,
+                             uint32_t toggle) {
+    int32_t after = before;
+    if (event == on)
+        after = 1;
+    if (event == off)
+        after = 0;
+    if (event == toggle)
+        after = !after;
+    return after;
+}
+
 class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,13 +103,7 @@ protected:
     void ExpectSwitching(uint32_t on, uint32_t off, uint32_t toggle) {
         for (uint32_t event : {on, off, toggle, DefaultOn, DefaultOff, DefaultToggle}) {
             for (int32_t before : {0, 1}) {
-                int32_t after = before;
-                if (event == on)
-                    after = 1;
-                if (event == off)
-                    after = 0;
-                if (event == toggle)
-                    after = !after;
+                int32_t after = SwitchedState(before, event, on, off, toggle);
                 if (before)
                     module().SetControlActive();
                 else
