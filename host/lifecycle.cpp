@@ -14,6 +14,10 @@ namespace {
 HINSTANCE ModuleInstance;
 HHOOK HookHandle;
 bool HandlerRegistered;
+// While the hook is installed the module holds a reference on its own DLL, so
+// a host that frees it without a stop leaves it mapped and the hook valid
+// rather than pointing into unmapped code.
+HMODULE SelfReference;
 
 }  // namespace
 
@@ -37,6 +41,12 @@ void __stdcall DLLStop() {
         UnhookWindowsHookEx(HookHandle);
         HookHandle = nullptr;
     }
+    // The host still holds its own reference when it calls stop, so this
+    // never unmaps the code it returns to.
+    if (SelfReference) {
+        FreeLibrary(SelfReference);
+        SelfReference = nullptr;
+    }
 }
 
 // A second start undoes the first, so there is never more than one hook or
@@ -46,6 +56,10 @@ void __stdcall DLLStart() {
     if (Panels && !ImportTable.services.pointer)
         ImportTable.services.pointer = Panels;
     HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, GetCurrentThreadId());
+    if (HookHandle &&
+        !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&WheelHookProc), &SelfReference))
+        SelfReference = nullptr;
     ReadSettings(ModuleInstance);
     HandlerRegistered = RegisterHostEventHandler(ControlEventHandler);
 }
