@@ -19,7 +19,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
 # The module at work under the stand-in host, in the built-in demonstration.
 demo: build
@@ -30,8 +30,8 @@ dist: build
 	@ls -l $(BUILD)/WheelThrottle-*.zip
 
 # The DLL's size, its imports and the hook's machine code.
-footprint: build
-	@tools/footprint $(BUILD)/bin/WheelThrottle.dll $(BUILD)/WheelThrottle.symbols.dll
+footprint: configure
+	@cmake --build $(BUILD) --target footprint -- --no-print-directory
 
 # Nanoseconds per retrieved message without a hook, with an empty hook and with
 # the module, under Wine. Run by hand; see the README. Wine and its server share

@@ -109,6 +109,28 @@ TEST_F(DescriptorsTest, EachGaugeRoutineCallsItsEntryWithTheElementAndNothingEls
     EXPECT_THAT(TakeEvents(), IsEmpty());  // no routine started anything
 }
 
+// The routines find the gauge through Linkage at each call: a host that points
+// Linkage at a gauge record of its own gets its own element handed on.
+TEST_F(DescriptorsTest, GaugeRoutinesFindTheirElementThroughLinkageAtTheCall) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughImportTable();
+    uint32_t* linkage = reinterpret_cast<uint32_t*>(copy.Export("Linkage"));
+    std::vector<uint32_t> ownHeader(Header(), Header() + 64);
+    uint32_t ownElement[64] = {};
+    uint32_t ownElements[2] = {Address(ownElement), 0};
+    ownHeader[2] = Address(ownElements);
+    const uint32_t* moduleHeader = Header();
+    const uint32_t moduleHeaderAddress = linkage[6];
+    linkage[6] = Address(ownHeader.data());
+    for (const RoutineCase& r : Routines)
+        CallRoutine(moduleHeader, r, 3);
+    linkage[6] = moduleHeaderAddress;
+    std::vector<Call> calls = HostCalls();
+    ASSERT_EQ(calls.size(), 7u);
+    for (const Call& call : calls)
+        EXPECT_EQ(call.arg1, Address(ownElement)) << "entry " << call.entry;
+}
+
 TEST_F(DescriptorsTest, GaugeRoutinesCallNothingWithoutATable) {
     Load();
     for (const RoutineCase& r : Routines)
@@ -145,13 +167,20 @@ TEST_F(DescriptorsTest, LinkageInitAndDeinitStartAndStopTheModule) {
     EXPECT_EQ(calls.back().arg2, 0u);
 }
 
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list) {
+    reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
+    return TRUE;
+}
+
 TEST_F(DescriptorsTest, ThrottleBitmapIsTenByTenBlackWithAGreyPalette) {
     ModuleCopy& copy = Load();
     HMODULE image = copy.Handle();
-    HRSRC found = FindResourceExA(image, MAKEINTRESOURCEA(2) /* RT_BITMAP */, MAKEINTRESOURCEA(256),
-                                  MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    std::vector<WORD> languages;
+    EnumResourceLanguagesA(image, MAKEINTRESOURCEA(2) /* RT_BITMAP */, MAKEINTRESOURCEA(256),
+                           CollectLanguage, LONG_PTR(&languages));
+    EXPECT_THAT(languages, ElementsAre(1033));
+    HRSRC found = FindResourceExA(image, MAKEINTRESOURCEA(2), MAKEINTRESOURCEA(256), 1033);
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), 1033);
     auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(image, found)));
     ASSERT_EQ(SizeofResource(image, found), 40u + 1024u + 120u);
     BITMAPINFOHEADER info;

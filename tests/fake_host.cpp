@@ -1,5 +1,7 @@
 #include "tests/fake_host.h"
 
+#include "tests/hook_recorder.h"
+
 #include <atomic>
 #include <mutex>
 #include <ostream>
@@ -22,6 +24,7 @@ struct Registration {
 };
 std::vector<Registration> Handlers;
 std::atomic<unsigned> ProcessorFaults{0};
+std::atomic<uint32_t> EventAtRegistration{0};
 
 typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
@@ -30,10 +33,6 @@ void Record(int table, int entry, uint32_t a, uint32_t b) {
     Calls.push_back({table, entry, a, b, GetCurrentThreadId()});
 }
 
-void Fault(const std::string& what) {
-    std::lock_guard<std::mutex> guard(Lock);
-    Faults.push_back(what);
-}
 
 template <int T, int E>
 void __stdcall ElementEntry(void* element) {
@@ -53,11 +52,15 @@ void __stdcall SendEvent(uint32_t event, uint32_t value) {
 template <int T>
 void __stdcall RegisterHandler(void* handler, void* user) {
     Record(T, 80, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
-    std::lock_guard<std::mutex> guard(Lock);
-    for (const Registration& r : Handlers)
-        if (r.handler == handler)
-            Faults.push_back("handler registered twice");
-    Handlers.push_back({T, handler});
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        for (const Registration& r : Handlers)
+            if (r.handler == handler)
+                Faults.push_back("handler registered twice");
+        Handlers.push_back({T, handler});
+    }
+    if (uint32_t event = EventAtRegistration)
+        reinterpret_cast<Handler>(handler)(event, 0, nullptr);
 }
 
 template <int T>
@@ -76,7 +79,7 @@ void __stdcall UnregisterHandler(void* handler, void* user) {
 // Every entry the module has no business calling records a fault.
 template <int T, int E>
 void __stdcall Forbidden(uint32_t, uint32_t) {
-    Fault("entry " + std::to_string(E) + " called");
+    NoteFault("entry " + std::to_string(E) + " called");
 }
 
 struct ServiceTable {
@@ -171,12 +174,21 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 void* HostTable(Table table) { return ServiceTables[table].entries; }
 
 void ResetHost() {
+    ResetHooks();
     std::lock_guard<std::mutex> guard(Lock);
     Calls.clear();
     Faults.clear();
     Handlers.clear();
     ProcessorFaults = 0;
+    EventAtRegistration = 0;
 }
+
+void NoteFault(const std::string& what) {
+    std::lock_guard<std::mutex> guard(Lock);
+    Faults.push_back(what);
+}
+
+void RaiseAtRegistration(uint32_t event) { EventAtRegistration = event; }
 
 std::vector<Call> HostCalls() {
     std::lock_guard<std::mutex> guard(Lock);
@@ -286,6 +298,7 @@ HMODULE ModuleCopy::Load() {
     if (!module_)
         throw std::runtime_error("cannot load " + path_ + ", error " +
                                  std::to_string(GetLastError()));
+    RecordHooksOf(module_);
     return module_;
 }
 

@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Call& call);
 
 void* HostTable(Table table);
 
-// Clears the record of calls, faults and registrations.
+// Clears the record of calls, faults, registrations and hooks.
 void ResetHost();
 std::vector<Call> HostCalls();
 // The events sent through entry 79, in order, from any table.
@@ -36,6 +36,11 @@ std::vector<uint32_t> SentEvents();
 // registered twice or unregistered without registration, processor faults.
 std::vector<std::string> HostFaults();
 size_t RegisteredHandlerCount();
+// Notes a call the module must never make.
+void NoteFault(const std::string& what);
+// A host whose registration service dispatches this event to the handler at
+// once, before returning; 0 for none. Cleared by ResetHost.
+void RaiseAtRegistration(uint32_t event);
 // As the host does for each event it dispatches: every registered handler once.
 void DispatchHostEvent(uint32_t event, uint32_t value = 0);
 
@@ -65,6 +70,8 @@ public:
 
     HMODULE Load();
     void Unload();
+    // For a test that freed the module itself: the copy no longer holds it.
+    void Forget() { module_ = nullptr; }
     HMODULE Handle() const { return module_; }
     FARPROC Export(const char* name) const;
 

@@ -1,6 +1,8 @@
 // Settings files and module paths that no pilot should write, but some will:
 // start always works, nothing crashes, and each key ends at its default or
-// at what the system's profile reader makes of the file.
+// at what the system's profile reader makes of the file (written out by hand
+// below: it reads the leading number, hexadecimal after 0x, and wraps past 32
+// bits; the module saturates Sensitivity past 16).
 #include <random>
 
 #include "tests/module_test.h"
@@ -8,20 +10,10 @@
 namespace fake {
 namespace {
 
-// The four keys as the profile reader yields them from a file, the way the
-// module stores them.
+// The four keys as the module stores them.
 struct ReaderView {
     uint32_t sensitivity, on, off, toggle;
 };
-
-ReaderView ReadAsTheReaderDoes(const std::string& path) {
-    auto read = [&](const char* key, UINT fallback) {
-        return GetPrivateProfileIntA("Config", key, fallback, path.c_str());
-    };
-    UINT sensitivity = read("Sensitivity", 120);
-    return {sensitivity > 65535 ? 65535 : sensitivity, read("SetControlActive", DefaultOn),
-            read("SetControlInactive", DefaultOff), read("ToggleControl", DefaultToggle)};
-}
 
 std::string Utf16WithBom(const std::string& text) {
     std::string out = "\xFF\xFE";
@@ -50,33 +42,53 @@ std::string Megabytes(int count, const std::string& before, const std::string& a
 struct HostileFile {
     const char* name;
     std::string content;
+    ReaderView expected;
 };
 
 const HostileFile HostileFiles[] = {
-    {"binary garbage", Garbage(64 * 1024, 1)},
+    {"binary garbage", Garbage(64 * 1024, 1),
+     {120, DefaultOn, DefaultOff, DefaultToggle}},
     {"garbage around a valid section",
-     Garbage(4096, 2) + "\n[Config]\nSensitivity=60\n" + Garbage(4096, 3)},
-    {"several megabytes, section last", Megabytes(4, "", "[Config]\nSensitivity=60\nToggleControl=9\n")},
+     Garbage(4096, 2) + "\n[Config]\nSensitivity=60\n" + Garbage(4096, 3),
+     {60, DefaultOn, DefaultOff, DefaultToggle}},
+    {"several megabytes, section last", Megabytes(4, "", "[Config]\nSensitivity=60\nToggleControl=9\n"),
+     {60, DefaultOn, DefaultOff, 9}},
     {"several megabytes inside the section",
-     Megabytes(4, "[Config]\nSensitivity=60\n", "ToggleControl=9\n")},
-    {"no section header", "Sensitivity=60\nToggleControl=9\n"},
-    {"misspelt section", "[Konfig]\nSensitivity=60\n"},
-    {"unclosed section header", "[Config\nSensitivity=60\n"},
-    {"section in another case with spaces", "[ config ]\nsensitivity = 60\ntogglecontrol=9\n"},
+     Megabytes(4, "[Config]\nSensitivity=60\n", "ToggleControl=9\n"),
+     {60, DefaultOn, DefaultOff, 9}},
+    {"no section header", "Sensitivity=60\nToggleControl=9\n",
+     {120, DefaultOn, DefaultOff, DefaultToggle}},
+    {"misspelt section", "[Konfig]\nSensitivity=60\n",
+     {120, DefaultOn, DefaultOff, DefaultToggle}},
+    {"unclosed section header", "[Config\nSensitivity=60\n",
+     {120, DefaultOn, DefaultOff, DefaultToggle}},
+    {"section in another case with spaces", "[ config ]\nsensitivity = 60\ntogglecontrol=9\n",
+     {60, DefaultOn, DefaultOff, 9}},
     {"malformed numbers",
-     "[Config]\nSensitivity=abc\nSetControlActive=12abc\nSetControlInactive=0x40\nToggleControl=\n"},
-    {"signs and spaces", "[Config]\nSensitivity= +60 \nSetControlActive=-5\nToggleControl=--3\n"},
-    {"negative sensitivity", "[Config]\nSensitivity=-1\n"},
+     "[Config]\nSensitivity=abc\nSetControlActive=12abc\nSetControlInactive=0x40\nToggleControl=\n",
+     {0, 12, 64, DefaultToggle}},
+    {"signs and spaces", "[Config]\nSensitivity= +60 \nSetControlActive=-5\nToggleControl=--3\n",
+     {60, 4294967291u, DefaultOff, 0}},
+    {"negative sensitivity", "[Config]\nSensitivity=-1\n",
+     {65535, DefaultOn, DefaultOff, DefaultToggle}},
     {"numbers past 32 bits",
      "[Config]\nSensitivity=99999999999\nSetControlActive=4294967296\n"
-     "SetControlInactive=18446744073709551617\nToggleControl=-99999999999\n"},
-    {"a number of 100,000 digits", "[Config]\nSensitivity=" + std::string(100000, '7') + "\n"},
-    {"duplicate keys", "[Config]\nSensitivity=60\nSensitivity=200\nToggleControl=9\nToggleControl=8\n"},
-    {"duplicate sections", "[Config]\nSensitivity=60\n[Config]\nSensitivity=200\nToggleControl=9\n"},
-    {"UTF-16 with a byte-order mark", Utf16WithBom("[Config]\r\nSensitivity=60\r\nToggleControl=9\r\n")},
-    {"carriage returns only", "[Config]\rSensitivity=60\rToggleControl=9\r"},
-    {"NUL bytes inside", std::string("[Config]\nSensi\0tivity=60\nToggleControl=9\0\n", 40)},
-    {"a very long key name", "[Config]\n" + std::string(70000, 'K') + "=1\nSensitivity=60\n"},
+     "SetControlInactive=18446744073709551617\nToggleControl=-99999999999\n",
+     {65535, 0, 1, 3079215105u}},
+    {"a number of 100,000 digits", "[Config]\nSensitivity=" + std::string(100000, '7') + "\n",
+     {65535, DefaultOn, DefaultOff, DefaultToggle}},
+    {"duplicate keys", "[Config]\nSensitivity=60\nSensitivity=200\nToggleControl=9\nToggleControl=8\n",
+     {60, DefaultOn, DefaultOff, 9}},
+    {"duplicate sections", "[Config]\nSensitivity=60\n[Config]\nSensitivity=200\nToggleControl=9\n",
+     {60, DefaultOn, DefaultOff, DefaultToggle}},
+    {"UTF-16 with a byte-order mark", Utf16WithBom("[Config]\r\nSensitivity=60\r\nToggleControl=9\r\n"),
+     {60, DefaultOn, DefaultOff, 9}},
+    {"carriage returns only", "[Config]\rSensitivity=60\rToggleControl=9\r",
+     {60, DefaultOn, DefaultOff, 9}},
+    {"NUL bytes inside", std::string("[Config]\nSensi\0tivity=60\nToggleControl=9\0\n", 40),
+     {120, DefaultOn, DefaultOff, 9}},
+    {"a very long key name", "[Config]\n" + std::string(70000, 'K') + "=1\nSensitivity=60\n",
+     {60, DefaultOn, DefaultOff, DefaultToggle}},
 };
 
 class HostileInputTest : public ModuleTest {
@@ -94,8 +106,7 @@ TEST_F(HostileInputTest, HostileSettingsFilesEndAtDefaultsOrWhatTheReaderYields)
         copy.WriteFile("WheelThrottle.ini", f.content);
         copy.SupplyThroughPanels();
         copy.Start();
-        ReaderView view = ReadAsTheReaderDoes(copy.Folder() + "\\WheelThrottle.ini");
-        ExpectReaderView(view);
+        ExpectReaderView(f.expected);
     }
 }
 
@@ -116,9 +127,10 @@ TEST_F(HostileInputTest, SettingsFileLockedByAnotherHandle) {
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
     copy.SupplyThroughPanels();
     copy.Start();
-    ReaderView view = ReadAsTheReaderDoes(path);
     CloseHandle(lock);
-    ExpectReaderView(view);
+    // The reader opens the file for reading only, so a lock that shares
+    // nothing keeps it out and the defaults apply.
+    ExpectReaderView({120, DefaultOn, DefaultOff, DefaultToggle});
     copy.Stop();
     copy.Start();  // unlocked now: the file counts again
     ExpectReaderView({60, DefaultOn, DefaultOff, 9});

@@ -141,7 +141,8 @@ TEST_F(LifecycleTest, StopWithoutStartAndSecondStopCallNothing) {
 }
 
 // Windows may give the handle of a removed hook to a new one: a later stop or
-// start must not remove a hook that is not the module's.
+// start must not remove a hook that is not the module's. The recorders note
+// the removal of any handle the module no longer holds.
 TEST_F(LifecycleTest, StopForgetsTheHookItRemoved) {
     ModuleCopy& copy = StartByName();
     copy.Stop();
@@ -151,6 +152,90 @@ TEST_F(LifecycleTest, StopForgetsTheHookItRemoved) {
     copy.Stop();
     PostAndPeek(WM_NULL, 0, 0);
     EXPECT_EQ(other.seen.size(), 1u);
+}
+
+// Every start installs one hook after removing the last one, and every stop
+// removes exactly the hook that start installed.
+TEST_F(LifecycleTest, EachHookInstalledIsRemovedOnceWithItsOwnHandle) {
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    copy.Stop();
+    copy.Start();
+    copy.Start();
+    copy.Stop();
+    copy.Stop();
+    copy.Start();
+    copy.Stop();
+    std::vector<HookRecord> records = HookRecords();
+    ASSERT_EQ(records.size(), 6u);
+    for (size_t i = 0; i < records.size(); i += 2) {
+        EXPECT_TRUE(records[i].installed) << i;
+        EXPECT_NE(records[i].handle, nullptr) << i;
+        EXPECT_FALSE(records[i + 1].installed) << i + 1;
+        EXPECT_EQ(records[i + 1].handle, records[i].handle) << i + 1;
+    }
+    EXPECT_EQ(LiveHookCount(), 0u);
+}
+
+// The host may dispatch an event from inside the registration call: by then
+// the switching events of this start's settings are in place.
+TEST_F(LifecycleTest, SettingsAreInPlaceWhenTheHandlerIsRegistered) {
+    ModuleCopy& copy = Load();
+    copy.WriteFile("WheelThrottle.ini", "[Config]\nToggleControl=9\n");
+    copy.SupplyThroughPanels();
+    RaiseAtRegistration(9);
+    copy.Start();
+    EXPECT_EQ(copy.IsControlActive(), 0);
+    copy.WriteFile("WheelThrottle.ini", "[Config]\nSetControlActive=12\n");
+    RaiseAtRegistration(12);
+    copy.Stop();
+    copy.Start();
+    EXPECT_EQ(copy.IsControlActive(), 1);
+}
+
+bool Mapped(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
+
+// A host that frees the module while it is started leaves it mapped, with its
+// hook still working, instead of a hook into unmapped code; once stopped, the
+// module unloads as before, however often it was started and stopped.
+TEST_F(LifecycleTest, FreedWhileStartedStaysMappedUntilStopped) {
+    TestHook next;
+    ModuleCopy& copy = StartByName();
+    std::string path = copy.Path();
+    HMODULE handle = copy.Handle();
+    ASSERT_TRUE(FreeLibrary(handle));
+    ASSERT_TRUE(Mapped(path));
+    TurnWheel(120);
+    PostAndPeek(WM_MOUSEMOVE, 0, 0);
+    TurnWheel(-121);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackFast));
+    EXPECT_EQ(next.seen.size(), 3u);
+    EXPECT_EQ(ProcessorFaultCount(), 0u);
+
+    // The host loads it again (the same mapping) and stops it before freeing.
+    ASSERT_EQ(LoadLibraryA(path.c_str()), handle);
+    copy.Stop();
+    ASSERT_TRUE(FreeLibrary(handle));
+    copy.Forget();
+    EXPECT_FALSE(Mapped(path));
+    TurnWheel(120);
+    EXPECT_EQ(next.seen.size(), 4u);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+TEST_F(LifecycleTest, StartsAndStopsInAnyNumberLeaveTheModuleFreeToUnload) {
+    for (const char* sequence : {"", "sp", "ssp", "spp", "pspsp", "p"}) {
+        SCOPED_TRACE(sequence);
+        ModuleCopy copy;
+        HMODULE handle = copy.Load();
+        copy.SupplyThroughPanels();
+        for (const char* c = sequence; *c; ++c)
+            *c == 's' ? copy.Start() : copy.Stop();
+        std::string path = copy.Path();
+        ASSERT_TRUE(FreeLibrary(handle));
+        EXPECT_FALSE(Mapped(path));
+        copy.Forget();
+    }
 }
 
 TEST_F(LifecycleTest, OnlyTheStartingThreadIsWatched) {

@@ -2,10 +2,10 @@
 // can do, checked after every step against a small reference model of the
 // module written here, apart from the module's code.
 //
-// The seed is printed; WHEEL_MODEL_SEED=N replays a run (each of the four
-// walks uses N plus its index), and a failure names the seed, step and action.
+// The seed is fixed, so a failure comes back on every run; WHEEL_MODEL_SEED=N
+// walks other paths (each of the four walks uses N plus its index), and a
+// failure names the seed, step and action.
 #include <cstdlib>
-#include <ctime>
 #include <random>
 #include <sstream>
 
@@ -73,11 +73,12 @@ struct Model {
     }
 };
 
+const unsigned DefaultSeed = 20261218;
+
 unsigned BaseSeed() {
     static unsigned seed = [] {
         const char* given = std::getenv("WHEEL_MODEL_SEED");
-        return given ? unsigned(std::strtoul(given, nullptr, 10))
-                     : unsigned(std::time(nullptr)) ^ GetCurrentProcessId();
+        return given ? unsigned(std::strtoul(given, nullptr, 10)) : DefaultSeed;
     }();
     return seed;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/fake_host.h"
+#include "tests/hook_recorder.h"
 #include "tests/messages.h"
 
 namespace fake {
@@ -46,6 +47,7 @@ protected:
     void TearDown() override {
         module_.reset();
         EXPECT_THAT(HostFaults(), ::testing::IsEmpty());
+        EXPECT_EQ(LiveHookCount(), 0u) << "a hook left behind";
         DrainMessages();
     }
 

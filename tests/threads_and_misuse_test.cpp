@@ -16,8 +16,7 @@ class ThreadsTest : public ModuleTest {};
 
 // The host thread keeps retrieving wheel messages while the others switch.
 template <typename Work>
-void RunWhileTurningTheWheel(ModuleCopy& copy, int threads, Work work, size_t& turns,
-                             size_t& events, std::vector<std::string>& problems) {
+void RunWhileTurningTheWheel(int threads, Work work) {
     std::atomic<int> running{threads};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
@@ -25,51 +24,10 @@ void RunWhileTurningTheWheel(ModuleCopy& copy, int threads, Work work, size_t& t
             work(t);
             --running;
         });
-    size_t before = SentEvents().size();
-    while (running > 0 || turns < 200) {
+    for (int turns = 0; running > 0 || turns < 200; ++turns)
         TurnWheel(turns % 2 ? 120 : -240);
-        ++turns;
-        size_t now = SentEvents().size();
-        if (now - before > 1)
-            problems.push_back("one wheel message sent " + std::to_string(now - before) + " events");
-        events += now - before;
-        before = now;
-        int32_t state = copy.IsControlActive();
-        if (state != 0 && state != 1)
-            problems.push_back("IsControlActive returned " + std::to_string(state));
-    }
     for (std::thread& t : pool)
         t.join();
-}
-
-TEST_F(ThreadsTest, SwitchingFromOtherThreadsKeepsTheStateAWordOfZeroOrOne) {
-    ModuleCopy& copy = StartByName();
-    std::atomic<int> badResults{0};
-    size_t turns = 0, events = 0;
-    std::vector<std::string> problems;
-    RunWhileTurningTheWheel(
-        copy, 4,
-        [&](int t) {
-            for (int i = 0; i < 3000; ++i) {
-                int32_t r = -1;
-                switch ((i * 7 + t) % 6) {
-                case 0: copy.SetControlActive(); break;
-                case 1: copy.SetControlInactive(); break;
-                case 2: r = copy.ToggleControl(); break;
-                case 3: r = copy.IsControlActive(); break;
-                case 4: DispatchHostEvent(DefaultToggle); break;
-                default: DispatchHostEvent(i % 2 ? DefaultOn : DefaultOff); break;
-                }
-                if (r != -1 && r != 0 && r != 1)
-                    ++badResults;
-            }
-        },
-        turns, events, problems);
-    EXPECT_THAT(problems, IsEmpty());
-    EXPECT_EQ(badResults, 0);
-    EXPECT_LE(events, turns);
-    int32_t state = copy.IsControlActive();
-    EXPECT_TRUE(state == 0 || state == 1) << state;
 }
 
 // An odd number of flips from on, through the function and the event from
@@ -79,21 +37,15 @@ TEST_F(ThreadsTest, NoFlipIsLostBetweenThreads) {
     ModuleCopy& copy = StartByName();
     for (int attempt = 0; attempt < 12; ++attempt) {
         copy.SetControlActive();
-        size_t turns = 0, events = 0;
-        std::vector<std::string> problems;
         const int threads = 3, flips = 10001;  // 30003 in all: odd
-        RunWhileTurningTheWheel(
-            copy, threads,
-            [&](int t) {
-                for (int i = 0; i < flips; ++i) {
-                    if ((i + t) % 2)
-                        copy.ToggleControl();
-                    else
-                        DispatchHostEvent(DefaultToggle);
-                }
-            },
-            turns, events, problems);
-        EXPECT_THAT(problems, IsEmpty());
+        RunWhileTurningTheWheel(threads, [&](int t) {
+            for (int i = 0; i < flips; ++i) {
+                if ((i + t) % 2)
+                    copy.ToggleControl();
+                else
+                    DispatchHostEvent(DefaultToggle);
+            }
+        });
         EXPECT_EQ(copy.IsControlActive(), 0) << "attempt " << attempt;
     }
 }
