@@ -7,13 +7,13 @@
 
 namespace {
 
-const DWORD PathCapacity = 260;  // characters, including the terminating zero
-const char SettingsSection[] = "Config";
-const char SettingsExtension[] = ".ini";
+constexpr DWORD PathCapacity = 260;  // characters, including the terminating zero
+constexpr char SettingsSection[] = "Config";
+constexpr char SettingsExtension[] = ".ini";
 
-const uint32_t DefaultSetControlActiveEvent = 71680;    // 0x11800
-const uint32_t DefaultSetControlInactiveEvent = 71681;  // 0x11801
-const uint32_t DefaultToggleControlEvent = 71682;       // 0x11802
+constexpr uint32_t DefaultSetControlActiveEvent = 71680;    // 0x11800
+constexpr uint32_t DefaultSetControlInactiveEvent = 71681;  // 0x11801
+constexpr uint32_t DefaultToggleControlEvent = 71682;       // 0x11802
 
 char ModulePath[PathCapacity];
 char SettingsPath[PathCapacity];

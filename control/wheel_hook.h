@@ -22,7 +22,7 @@ struct WheelOptions {
     bool passOn;  // false: a wheel message that sent an event becomes WM_NULL
 };
 
-const WheelOptions DefaultWheelOptions = {120, false, NoModifier, true};
+constexpr WheelOptions DefaultWheelOptions = {120, false, NoModifier, true};
 
 void SetWheelOptions(const WheelOptions& options);
 

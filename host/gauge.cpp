@@ -7,7 +7,7 @@
 
 namespace {
 
-const uint32_t ThrottleBitmapResource = 256;
+constexpr uint32_t ThrottleBitmapResource = 256;
 
 extern GaugeHeader ThrottleGauge;
 
