@@ -2,19 +2,29 @@
 // posted to and retrieved on one thread, with no hook, with an empty
 // WH_GETMESSAGE hook that only hands on (the floor any hook pays), and with
 // the module started (its table's event entry only counts). The empty hook is
-// a DLL built and installed as the module is. The three set-ups take turns round by round, so that a
-// drift of the machine falls on all of them alike; medians are printed.
-//
-// Usage: hook_bench [--rounds N] [--messages N] [--module PATH]
+// a DLL built and installed as the module is. Each mix of messages has a copy
+// of the module of its own, with the settings file the mix needs beside it.
+// The three set-ups take turns round by round, so that a drift of the machine
+// falls on all of them alike; medians are printed, and each mix's module /
+// empty-hook ratio is checked against the goal.
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
+
+const char Usage[] =
+    "usage: hook_bench [--rounds N] [--messages N] [--module PATH]\n"
+    "  --rounds N     rounds of every set-up and mix, 1 or more (default 31)\n"
+    "  --messages N   messages per set-up and mix in a round, 1 or more (default 2000)\n"
+    "  --module PATH  the module to measure (default: WheelThrottle.dll beside this program)\n";
+
+const double Goal = 1.02;  // module / empty hook, at most, on every mix
 
 volatile LONG EventsSent;
 
@@ -25,10 +35,27 @@ void* Table[128];
 
 struct Mix {
     const char* name;
-    int wheelEvery;  // one wheel message in this many; 0: none
+    int wheelEvery;            // one wheel message in this many; 0: none
+    const short* deltas;       // the wheel deltas, in turn
+    int deltaCount;
+    WORD keys;                 // key-state flags of every wheel message
+    const char* settings;      // the settings file beside the mix's module copy
 };
 
-const Mix Mixes[] = {{"no wheel", 0}, {"all wheel", 1}, {"1 in 100 wheel", 100}};
+const short Notches[] = {120, -240};
+const short SmoothDeltas[] = {15, 15, 15, 15, 15, 15, 15, 15, -15, -15, -15, -15, -15, -15, -15, -15};
+const short TouchpadDeltas[] = {40, 40, 40, -40, -40, -40};
+
+const Mix Mixes[] = {
+    {"no wheel", 0, Notches, 2, 0, ""},
+    {"all wheel", 1, Notches, 2, 0, ""},
+    {"1 in 100 wheel", 100, Notches, 2, 0, ""},
+    {"notch, deltas 15", 1, SmoothDeltas, 16, 0, "[Config]\nNotch=120\n"},
+    {"notch, FastWithin", 1, TouchpadDeltas, 6, 0, "[Config]\nNotch=120\nFastWithin=60\n"},
+    {"routes, Shift held", 1, Notches, 2, MK_SHIFT,
+     "[Config]\n[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\n"},
+};
+const int MixCount = sizeof Mixes / sizeof Mixes[0];
 const char* SetupNames[] = {"no hook", "empty hook", "module"};
 const int Setups = 3;
 
@@ -37,11 +64,15 @@ double TimePerMessage(const Mix& mix, int messages) {
     QueryPerformanceFrequency(&frequency);
     DWORD thread = GetCurrentThreadId();
     MSG msg;
+    int turn = 0;
     QueryPerformanceCounter(&start);
     for (int i = 0; i < messages; ++i) {
-        bool wheel = mix.wheelEvery && i % mix.wheelEvery == 0;
-        PostThreadMessageA(thread, wheel ? WM_MOUSEWHEEL : WM_USER + 1,
-                           wheel ? MAKEWPARAM(0, (i & 1) ? 120 : WORD(-240)) : 0, 0);
+        if (mix.wheelEvery && i % mix.wheelEvery == 0) {
+            WORD delta = WORD(mix.deltas[turn++ % mix.deltaCount]);
+            PostThreadMessageA(thread, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
+        } else {
+            PostThreadMessageA(thread, WM_USER + 1, 0, 0);
+        }
         PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
     }
     QueryPerformanceCounter(&end);
@@ -61,76 +92,181 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
+// A whole number of at least 1; false for anything else.
+bool ParseCount(const char* text, int& out) {
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end || errno || value < 1 || value > 1000000)
+        return false;
+    out = int(value);
+    return true;
+}
+
+typedef void(__stdcall* Routine)();
+
+struct ModuleCopy {
+    std::string folder, path;
+    HMODULE module = nullptr;
+    Routine start = nullptr, stop = nullptr;
+};
+
+bool WriteText(const std::string& path, const char* text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text, DWORD(strlen(text)), &written, nullptr);
+    CloseHandle(file);
+    return ok;
+}
+
+// A copy of the module in a folder of its own, its settings beside it.
+bool LoadCopy(const std::string& source, const std::string& root, int index, const char* settings,
+              ModuleCopy& copy) {
+    copy.folder = root + "\\mix" + std::to_string(index);
+    copy.path = copy.folder + "\\WheelThrottle.dll";
+    CreateDirectoryA(copy.folder.c_str(), nullptr);
+    if (!CopyFileA(source.c_str(), copy.path.c_str(), FALSE))
+        return false;
+    if (*settings && !WriteText(copy.folder + "\\WheelThrottle.ini", settings))
+        return false;
+    copy.module = LoadLibraryA(copy.path.c_str());
+    if (!copy.module)
+        return false;
+    void** panels = reinterpret_cast<void**>(GetProcAddress(copy.module, "Panels"));
+    copy.start = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStart"));
+    copy.stop = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStop"));
+    if (!panels || !copy.start || !copy.stop)
+        return false;
+    *panels = Table;
+    return true;
+}
+
+void RemoveCopy(const ModuleCopy& copy) {
+    if (copy.module)
+        FreeLibrary(copy.module);
+    DeleteFileA(copy.path.c_str());
+    DeleteFileA((copy.folder + "\\WheelThrottle.ini").c_str());
+    RemoveDirectoryA(copy.folder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int rounds = 31, messages = 2000;
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--rounds")
-            rounds = std::atoi(argv[i + 1]);
-        else if (arg == "--messages")
-            messages = std::atoi(argv[i + 1]);
-        else if (arg == "--module")
-            modulePath = argv[i + 1];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (arg == "--rounds" && hasValue) {
+            if (!ParseCount(argv[++i], rounds)) {
+                std::fprintf(stderr, "--rounds takes a whole number of at least 1, not \"%s\"\n%s",
+                             argv[i], Usage);
+                return 2;
+            }
+        } else if (arg == "--messages" && hasValue) {
+            if (!ParseCount(argv[++i], messages)) {
+                std::fprintf(stderr,
+                             "--messages takes a whole number of at least 1, not \"%s\"\n%s",
+                             argv[i], Usage);
+                return 2;
+            }
+        } else if (arg == "--module" && hasValue) {
+            modulePath = argv[++i];
+        } else {
+            bool takesValue = arg == "--rounds" || arg == "--messages" || arg == "--module";
+            std::fprintf(stderr, "%s \"%s\"\n%s",
+                         takesValue ? "a value must follow" : "unknown option", arg.c_str(), Usage);
+            return 2;
+        }
     }
 
     for (void*& entry : Table)
         entry = reinterpret_cast<void*>(&IgnoreHandler);
     Table[79] = reinterpret_cast<void*>(&CountEvent);
-    HMODULE module = LoadLibraryA(modulePath.c_str());
     HMODULE emptyHook = LoadLibraryA((ExeFolder() + "EmptyHook.dll").c_str());
-    if (!module || !emptyHook) {
-        std::fprintf(stderr, "cannot load %s or EmptyHook.dll\n", modulePath.c_str());
+    if (!emptyHook) {
+        std::fprintf(stderr, "cannot load EmptyHook.dll beside this program\n");
         return 1;
     }
-    typedef void(__stdcall * Routine)();
     auto startEmpty = reinterpret_cast<Routine>(GetProcAddress(emptyHook, "StartEmptyHook"));
     auto stopEmpty = reinterpret_cast<Routine>(GetProcAddress(emptyHook, "StopEmptyHook"));
-    *reinterpret_cast<void**>(GetProcAddress(module, "Panels")) = Table;
-    auto start = reinterpret_cast<Routine>(GetProcAddress(module, "DLLStart"));
-    auto stop = reinterpret_cast<Routine>(GetProcAddress(module, "DLLStop"));
+
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string root = std::string(temp) + "wheel-bench-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(root.c_str(), nullptr);
+    ModuleCopy copies[MixCount];
+    bool loaded = true;
+    for (int m = 0; m < MixCount && loaded; ++m)
+        loaded = LoadCopy(modulePath, root, m, Mixes[m].settings, copies[m]);
+    if (!loaded) {
+        std::fprintf(stderr, "cannot copy and load the module %s (error %lu)\n",
+                     modulePath.c_str(), GetLastError());
+        for (const ModuleCopy& copy : copies)
+            RemoveCopy(copy);
+        RemoveDirectoryA(root.c_str());
+        return 1;
+    }
 
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
-    const int mixes = sizeof Mixes / sizeof Mixes[0];
-    std::vector<double> samples[Setups][mixes];
+    std::vector<double> samples[Setups][MixCount];
+    std::fprintf(stderr, "%d rounds of %d set-ups and %d mixes:", rounds, Setups, MixCount);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
         // Each round starts with the next set-up, so none always comes first.
         for (int turn = 0; turn < Setups; ++turn) {
             int setup = (turn + round + 1) % Setups;
-            if (setup == 1)
-                startEmpty();
-            if (setup == 2)
-                start();
-            for (int m = 0; m < mixes; ++m) {
+            for (int m = 0; m < MixCount; ++m) {
+                if (setup == 1)
+                    startEmpty();
+                if (setup == 2)
+                    copies[m].start();
                 double ns = TimePerMessage(Mixes[m], messages);
                 if (round >= 0)
                     samples[setup][m].push_back(ns);
+                if (setup == 1)
+                    stopEmpty();
+                if (setup == 2)
+                    copies[m].stop();
             }
-            if (setup == 1)
-                stopEmpty();
-            if (setup == 2)
-                stop();
         }
+        if (round >= 0 && ((round + 1) * 10 / rounds != round * 10 / rounds || round + 1 == rounds))
+            std::fprintf(stderr, " %d", round + 1);
     }
+    std::fprintf(stderr, " done\n");
 
     // The ratio is the median of each round's own ratio: the two set-ups of a
     // round ran moments apart, so what the machine did meanwhile cancels out.
     std::printf("%d rounds of %d messages per set-up and mix; median ns per retrieved message\n\n",
                 rounds, messages);
-    std::printf("%-16s %10s %11s %10s %16s\n", "mix", SetupNames[0], SetupNames[1], SetupNames[2],
+    std::printf("%-20s %10s %11s %10s %16s\n", "mix", SetupNames[0], SetupNames[1], SetupNames[2],
                 "module / empty");
-    for (int m = 0; m < mixes; ++m) {
-        std::vector<double> ratios;
+    double ratios[MixCount];
+    for (int m = 0; m < MixCount; ++m) {
+        std::vector<double> perRound;
         for (int r = 0; r < rounds; ++r)
-            ratios.push_back(samples[2][m][r] / samples[1][m][r]);
-        std::printf("%-16s %10.0f %11.0f %10.0f %16.3f\n", Mixes[m].name, Median(samples[0][m]),
-                    Median(samples[1][m]), Median(samples[2][m]), Median(ratios));
+            perRound.push_back(samples[2][m][r] / samples[1][m][r]);
+        ratios[m] = Median(perRound);
+        std::printf("%-20s %10.0f %11.0f %10.0f %16.3f\n", Mixes[m].name, Median(samples[0][m]),
+                    Median(samples[1][m]), Median(samples[2][m]), ratios[m]);
     }
-    std::printf("\nevents the module sent: %ld\n", long(EventsSent));
-    FreeLibrary(module);
+    std::printf("\nevents the module sent: %ld\n\n", long(EventsSent));
+    bool met = true;
+    for (int m = 0; m < MixCount; ++m) {
+        bool ok = ratios[m] <= Goal;
+        met = met && ok;
+        std::printf("%-20s %.3f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+                    ok ? "meets" : "MISSES", Goal);
+    }
+    for (const ModuleCopy& copy : copies)
+        RemoveCopy(copy);
+    RemoveDirectoryA(root.c_str());
     FreeLibrary(emptyHook);
-    return 0;
+    return met ? 0 : 1;
 }
