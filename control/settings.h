@@ -1,8 +1,8 @@
-// The settings file beside the module: same base name, extension ".ini".
+// The settings file beside the module, read at every start.
 #pragma once
 
 #include <windows.h>
 
-// Reads section "Config" afresh; a file that cannot be found or named
-// yields the defaults.
+// Reads the file afresh into the hook's settings and the switching events; a
+// file that cannot be found or named yields the defaults.
 void ReadSettings(HINSTANCE module);

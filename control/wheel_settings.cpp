@@ -1,0 +1,119 @@
+#include "control/wheel_settings.h"
+
+const char SettingsSection[] = "Config";
+const char* const RouteSections[RouteCount] = {
+    SettingsSection, "Ctrl", "Shift", "Alt", "RightButton", "MiddleButton", "XButton1", "XButton2",
+};
+const char* const EventKeys[TurnKinds] = {"Forward", "ForwardFast", "Back", "BackFast"};
+const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
+
+namespace {
+
+constexpr char SettingsExtension[] = ".ini";
+
+constexpr uint32_t DefaultSensitivity = 120;
+constexpr uint32_t DefaultSetControlActiveEvent = 71680;    // 0x11800
+constexpr uint32_t DefaultSetControlInactiveEvent = 71681;  // 0x11801
+constexpr uint32_t DefaultToggleControlEvent = 71682;       // 0x11802
+// The main route's events: the host's own throttle events.
+constexpr uint32_t DefaultMainEvents[TurnKinds] = {
+    65600,  // 0x10040, forward slow
+    65598,  // 0x1003E, forward fast
+    66634,  // 0x1044A, back slow: outside the run of the other three
+    65602,  // 0x10042, back fast
+};
+
+UINT ReadNumber(const char* section, const char* key, UINT fallback, const char* path) {
+    return path ? GetPrivateProfileIntA(section, key, fallback, path) : fallback;
+}
+
+// A value past the 16-bit range saturates rather than wrapping round to a
+// small one (for Sensitivity, a much more sensitive one).
+uint16_t ReadWord(const char* key, UINT fallback, const char* path) {
+    UINT value = ReadNumber(SettingsSection, key, fallback, path);
+    return value > 0xFFFF ? 0xFFFF : uint16_t(value);
+}
+
+// ASCII only, whatever the system's locale.
+bool SameWordIgnoringCase(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
+// An unknown name counts as none.
+WheelModifier ReadModifier(const char* path) {
+    char name[16] = "None";
+    if (path)
+        GetPrivateProfileStringA(SettingsSection, "Modifier", "None", name, sizeof name, path);
+    for (int m = ShiftModifier; m <= AltModifier; ++m)
+        if (SameWordIgnoringCase(name, ModifierNames[m]))
+            return WheelModifier(m);
+    return NoModifier;
+}
+
+// A held route's fast events default to its slow ones, so a route that names
+// only Forward and Back sends those for every turn.
+void ReadRoute(WheelRoute route, const char* path, RouteSettings& settings) {
+    const char* section = RouteSections[route];
+    bool held = route != MainRoute;
+    uint32_t forward = ReadNumber(section, EventKeys[ForwardSlowTurn],
+                                  held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
+    uint32_t back = ReadNumber(section, EventKeys[BackSlowTurn],
+                               held ? 0 : DefaultMainEvents[BackSlowTurn], path);
+    settings.exists = !held || forward || back;
+    if (!settings.exists)
+        return;
+    settings.events[ForwardSlowTurn] = forward;
+    settings.events[BackSlowTurn] = back;
+    settings.events[ForwardFastTurn] = ReadNumber(
+        section, EventKeys[ForwardFastTurn], held ? forward : DefaultMainEvents[ForwardFastTurn], path);
+    settings.events[BackFastTurn] = ReadNumber(
+        section, EventKeys[BackFastTurn], held ? back : DefaultMainEvents[BackFastTurn], path);
+    settings.invert = ReadNumber(section, "Invert", 0, path) != 0;
+    settings.passOn = ReadNumber(section, "PassOn", held ? 0 : 1, path) != 0;
+}
+
+}  // namespace
+
+bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath) {
+    if (length == 0 || length >= PathCapacity)
+        return false;
+    DWORD stem = length;
+    for (DWORD i = length; i > 0; --i) {
+        char c = modulePath[i - 1];
+        if (c == '\\' || c == '/')
+            break;
+        if (c == '.') {
+            stem = i - 1;
+            break;
+        }
+    }
+    if (stem + sizeof SettingsExtension > PathCapacity)
+        return false;
+    for (DWORD i = 0; i < stem; ++i)
+        settingsPath[i] = modulePath[i];
+    for (DWORD i = 0; i < sizeof SettingsExtension; ++i)
+        settingsPath[stem + i] = SettingsExtension[i];
+    return true;
+}
+
+void ReadWheelSettings(const char* path, WheelSettings& settings) {
+    settings.sensitivity = ReadWord("Sensitivity", DefaultSensitivity, path);
+    settings.setControlActive =
+        ReadNumber(SettingsSection, "SetControlActive", DefaultSetControlActiveEvent, path);
+    settings.setControlInactive =
+        ReadNumber(SettingsSection, "SetControlInactive", DefaultSetControlInactiveEvent, path);
+    settings.toggleControl =
+        ReadNumber(SettingsSection, "ToggleControl", DefaultToggleControlEvent, path);
+    settings.notch = ReadWord("Notch", 0, path);
+    settings.fastWithin = ReadWord("FastWithin", 0, path);
+    settings.modifier = ReadModifier(path);
+    for (int route = MainRoute; route < RouteCount; ++route)
+        ReadRoute(WheelRoute(route), path, settings.routes[route]);
+}

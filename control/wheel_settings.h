@@ -1,0 +1,62 @@
+// The settings file: which file a module reads, which sections and keys it
+// holds, and how each value is read and bounded. Compiled into the module and
+// into the stand-in host, so that both read a file the same way. Uses nothing
+// but the system's profile reader.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+constexpr DWORD PathCapacity = 260;  // characters, including the terminating zero
+
+// The key that must be held for the main route to act.
+enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
+
+// The main route is section "Config"; the held routes follow in the order in
+// which they are chosen when several keys or buttons are held at once.
+enum WheelRoute {
+    MainRoute,
+    CtrlRoute,
+    ShiftRoute,
+    AltRoute,
+    RightButtonRoute,
+    MiddleButtonRoute,
+    XButton1Route,
+    XButton2Route,
+    RouteCount
+};
+
+// A route's four events, indexed by the kind of turn; 0 sends nothing.
+enum TurnKind { ForwardSlowTurn, ForwardFastTurn, BackSlowTurn, BackFastTurn, TurnKinds };
+
+struct RouteSettings {
+    bool exists;  // the main route always; a held route with a Forward or Back
+    bool invert;
+    bool passOn;  // false: a wheel message the route acted on becomes WM_NULL
+    uint32_t events[TurnKinds];
+};
+
+struct WheelSettings {
+    uint16_t sensitivity;  // a turn bigger than this is fast
+    uint16_t notch;        // 0: every message is a turn; N: whole notches of N
+    uint16_t fastWithin;   // 0: off; T: a turn within T ms of the last one that way is fast
+    uint32_t setControlActive, setControlInactive, toggleControl;
+    WheelModifier modifier;
+    RouteSettings routes[RouteCount];
+};
+
+// The names in the file.
+extern const char SettingsSection[];                 // "Config"
+extern const char* const RouteSections[RouteCount];  // "Config", "Ctrl", "Shift", ...
+extern const char* const EventKeys[TurnKinds];       // "Forward", "ForwardFast", ...
+extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl", "Alt"
+
+// The settings file of a module: the file name's extension (only a dot after
+// the last separator counts) becomes ".ini", or ".ini" is appended. False when
+// the result would not fit in PathCapacity, since a cut path names some other
+// file.
+bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath);
+
+// Every key from the file; a missing file, section or key gives its default,
+// and a null path gives the defaults throughout.
+void ReadWheelSettings(const char* settingsPath, WheelSettings& settings);
