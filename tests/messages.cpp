@@ -64,6 +64,8 @@ LRESULT CALLBACK TestHook::Proc(int code, WPARAM removal, LPARAM message) {
     TestHook* self = current ? current->outer_ : Innermost;
     TestHook* saved = current;
     current = self;
+    if (self->stampTime)
+        reinterpret_cast<MSG*>(message)->time = self->time;
     Seen seen = {code, removal, *reinterpret_cast<MSG*>(message), 0};
     int handOn = self->overrideCode ? self->codeToHandOn : code;
     seen.nextResult = CallNextHookEx(nullptr, handOn, removal, message);

@@ -41,6 +41,10 @@ public:
     // With overrideCode set, hands codeToHandOn on instead of the code it got.
     int codeToHandOn = 0;
     bool overrideCode = false;
+    // With stampTime set, gives each message this time stamp before handing
+    // it on, as if it had been posted then.
+    bool stampTime = false;
+    DWORD time = 0;
 
 private:
     static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message);
