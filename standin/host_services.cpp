@@ -10,10 +10,12 @@ typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
 std::vector<std::string> Notes;
 std::vector<uint32_t> Events;
+std::vector<uint32_t> History;
 std::vector<Handler> Handlers;
 
 void __stdcall SendEvent(uint32_t event, uint32_t value) {
     Events.push_back(event);
+    History.push_back(event);
     if (value != 0)
         Notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
 }
@@ -82,6 +84,8 @@ std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
 std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
 
 bool EventsPending() { return !Events.empty(); }
+
+const std::vector<uint32_t>& SentEventHistory() { return History; }
 
 void DispatchEvent(uint32_t event) {
     std::vector<Handler> handlers = Handlers;

@@ -15,6 +15,8 @@ std::vector<std::string> TakeHostNotes();
 // Events sent through the table since the last call.
 std::vector<uint32_t> TakeSentEvents();
 bool EventsPending();
+// Every event sent through the table since the program started, in order.
+const std::vector<uint32_t>& SentEventHistory();
 
 // As the host does for an event it dispatches: each registered handler once.
 void DispatchEvent(uint32_t event);

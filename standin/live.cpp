@@ -1,19 +1,30 @@
 #include "standin/live.h"
 
 #include <deque>
+#include <map>
 
 #include "standin/host_services.h"
+#include "standin/report.h"
 
 namespace standin {
 namespace {
 
 const char WindowClass[] = "WheelThrottleStandInHost";
 const char WindowTitle[] = "Wheel throttle check";
-const size_t ShownLines = 20;
+const size_t ShownLines = 22;
+const UINT_PTR SettingsTimer = 1;
+const int LeverSteps = 100;  // the illustration's travel, from idle to full
 
 Module* Current;
 const LogLine* Log;
 std::deque<std::string> Lines;
+bool PartNotchNoted;
+bool ChangeNoted;
+// The illustration: the main route's events move it, a slow one a step and a
+// fast one four. Counts of every event sent.
+int LeverPosition;
+size_t EventsSeen;
+std::map<uint32_t, unsigned> EventCounts;
 
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
@@ -28,29 +39,76 @@ void Show(HWND window, const std::string& text) {
     InvalidateRect(window, nullptr, TRUE);
 }
 
+// Moves the lever and counts for the events sent since the last look.
+void TakeNewEvents() {
+    const std::vector<uint32_t>& history = SentEventHistory();
+    const RouteSettings& main = Current->Settings().values.routes[MainRoute];
+    const int moves[TurnKinds] = {1, 4, -1, -4};
+    for (; EventsSeen < history.size(); ++EventsSeen) {
+        uint32_t event = history[EventsSeen];
+        ++EventCounts[event];
+        for (int kind = 0; kind < TurnKinds; ++kind) {
+            if (main.events[kind] == event) {
+                LeverPosition += moves[kind];
+                break;
+            }
+        }
+        LeverPosition = LeverPosition < 0 ? 0 : LeverPosition > LeverSteps ? LeverSteps : LeverPosition;
+    }
+}
+
+void Text(HDC dc, int x, int y, const std::string& text) {
+    TextOutA(dc, x, y, text.c_str(), int(text.size()));
+}
+
+void PaintLever(HDC dc, RECT client) {
+    int left = client.right - 230, top = 16, height = 200;
+    Text(dc, left, top, "Throttle (illustration)");
+    RECT slot = {left + 20, top + 24, left + 44, top + 24 + height};
+    FrameRect(dc, &slot, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    int filled = (height - 2) * LeverPosition / LeverSteps;
+    RECT bar = {slot.left + 1, slot.bottom - 1 - filled, slot.right - 1, slot.bottom - 1};
+    FillRect(dc, &bar, HBRUSH(GetStockObject(GRAY_BRUSH)));
+    Text(dc, left + 56, top + 24, "full");
+    Text(dc, left + 56, top + 24 + height - 16, "idle");
+    Text(dc, left + 56, top + 24 + height / 2 - 8, std::to_string(LeverPosition) + " %");
+    Text(dc, left, top + height + 32, "slow event: 1 step, fast: 4;");
+    Text(dc, left, top + height + 48, "the simulator's own steps differ");
+    int y = top + height + 76;
+    Text(dc, left, y, "Events sent:");
+    for (const auto& count : EventCounts) {
+        y += 16;
+        Text(dc, left, y, "  " + EventName(count.first) + ": " + std::to_string(count.second));
+    }
+}
+
 void Paint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
     const char* help[] = {
         "Turn the mouse wheel over this window.",
-        "Keys: 1 raises the on event, 2 the off event, 3 the toggle event; Esc quits.",
+        "Keys: 1 raises the on event, 2 the off event, 3 the toggle event;",
+        "R stops and starts the module (reads the settings again); Esc quits.",
         "",
     };
     int y = 8;
     for (const char* line : help) {
-        TextOutA(dc, 8, y, line, int(strlen(line)));
+        Text(dc, 8, y, line);
         y += 16;
     }
     for (const std::string& line : Lines) {
-        TextOutA(dc, 8, y, line.c_str(), int(line.size()));
+        Text(dc, 8, y, line);
         y += 16;
     }
+    RECT client;
+    GetClientRect(window, &client);
+    PaintLever(dc, client);
     EndPaint(window, &paint);
 }
 
 void RaiseSwitchingEvent(HWND window, int key) {
-    Settings settings = Current->ReadSettings();
+    const WheelSettings& settings = Current->Settings().values;
     uint32_t event = key == '1' ? settings.setControlActive
                      : key == '2' ? settings.setControlInactive
                                   : settings.toggleControl;
@@ -61,6 +119,35 @@ void RaiseSwitchingEvent(HWND window, int key) {
                                 *Current));
 }
 
+void Restart(HWND window) {
+    Current->Stop();
+    Show(window, DescribeResult("key R: stop", *Current));
+    Current->Start();
+    Show(window, DescribeResult("key R: start", *Current));
+    for (const std::string& line : SettingsReport(*Current))
+        Show(window, line);
+    ChangeNoted = false;
+}
+
+void NoteSettingsChange(HWND window) {
+    if (ChangeNoted || !Current->SettingsChanged())
+        return;
+    ChangeNoted = true;
+    Show(window, "The settings file has changed. The module reads it when it starts: the change "
+                 "takes effect at the next start (press R to stop and start it now).");
+}
+
+// A wheel that sends part-notches while Notch is off moves the throttle a
+// step for every message; said once.
+void NotePartNotches(HWND window, int delta) {
+    if (PartNotchNoted || Current->Settings().values.notch || delta % 120 == 0)
+        return;
+    PartNotchNoted = true;
+    Show(window, "Note: this wheel sends part-notches (delta " + Signed(delta) +
+                     "), so each message counts as a turn. Notch=120 in the settings counts whole "
+                     "notches instead.");
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT:
@@ -69,12 +156,20 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE)
             DestroyWindow(window);
+        else if (wParam == 'R')
+            Restart(window);
         else if (wParam == '1' || wParam == '2' || wParam == '3' || wParam == VK_NUMPAD1 ||
                  wParam == VK_NUMPAD2 || wParam == VK_NUMPAD3)
             RaiseSwitchingEvent(window, wParam >= VK_NUMPAD0 ? int(wParam - VK_NUMPAD0 + '0')
                                                              : int(wParam));
+        TakeNewEvents();
+        return 0;
+    case WM_TIMER:
+        if (wParam == SettingsTimer)
+            NoteSettingsChange(window);
         return 0;
     case WM_DESTROY:
+        KillTimer(window, SettingsTimer);
         PostQuitMessage(0);
         return 0;
     }
@@ -94,7 +189,7 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     windowClass.lpszClassName = WindowClass;
     RegisterClassA(&windowClass);
     HWND window = CreateWindowA(WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 720, 400, nullptr, nullptr,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 1000, 480, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {
         log("cannot open the window (error " + std::to_string(GetLastError()) + ")");
@@ -105,17 +200,22 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     // The window's thread is the one the simulator would start the module on.
     module.Start();
     Show(window, DescribeResult("start", module));
+    SetTimer(window, SettingsTimer, 1000, nullptr);
     SetForegroundWindow(window);
     SetFocus(window);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // The module's hook has already seen this message, during retrieval,
-        // and with PassOn off a wheel message that sent an event is WM_NULL now.
-        bool withheld = msg.message == WM_NULL && EventsPending();
-        if (msg.message == WM_MOUSEWHEEL || withheld)
-            Show(window, DescribeResult("wheel " + Signed(GET_WHEEL_DELTA_WPARAM(msg.wParam)),
-                                        module, withheld));
+        // The module's hook has already seen this message, during retrieval;
+        // a wheel message it withheld is WM_NULL now, with its wParam as it was.
+        bool withheld = msg.message == WM_NULL && msg.hwnd == window;
+        if (msg.message == WM_MOUSEWHEEL || withheld) {
+            int delta = GET_WHEEL_DELTA_WPARAM(msg.wParam);
+            Turn turn = module.Follow(msg.wParam, msg.time, GetKeyState(VK_MENU) < 0);
+            Show(window, DescribeWheel("wheel " + Signed(delta), module, turn, withheld));
+            TakeNewEvents();
+            NotePartNotches(window, delta);
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

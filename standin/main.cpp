@@ -11,6 +11,7 @@
 #include "standin/host_services.h"
 #include "standin/live.h"
 #include "standin/module.h"
+#include "standin/report.h"
 #include "standin/script.h"
 
 namespace {
@@ -39,29 +40,6 @@ std::string ExeFolder() {
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string s(path, n);
     return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
-// Which module was loaded how, and which settings file it reads.
-std::vector<std::string> Report(const standin::Module& module) {
-    std::vector<std::string> lines;
-    lines.push_back("Module:   " + module.Path() +
-          (module.Way() == standin::LoadWay::ByName
-               ? ", loaded by name (table through Panels, then DLLStart)"
-               : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
-    standin::Settings s = module.ReadSettings();
-    if (s.path.empty()) {
-        lines.push_back("Settings: none: the module's path is too long to name a settings file"
-                        " beside it, so the defaults apply");
-        return lines;
-    }
-    lines.push_back("Settings: " + s.path + (s.found ? ", found" : ", not there: the defaults apply"));
-    lines.push_back("          Sensitivity " + std::to_string(s.sensitivity) + ", SetControlActive " +
-          std::to_string(s.setControlActive) + ", SetControlInactive " +
-          std::to_string(s.setControlInactive) + ", ToggleControl " +
-          std::to_string(s.toggleControl));
-    lines.push_back(std::string("          Invert ") + (s.invert ? "on" : "off") + ", Modifier " +
-                    s.modifier + ", PassOn " + (s.passOn ? "on" : "off"));
-    return lines;
 }
 
 bool ReadScript(const std::string& name, std::string& text) {
@@ -124,7 +102,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    std::vector<std::string> report = Report(module);
+    std::vector<std::string> report = standin::SettingsReport(module);
     if (mode == Live)
         return standin::RunLive(module, report, Print);
     for (const std::string& line : report)

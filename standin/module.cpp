@@ -11,20 +11,94 @@ std::string FullPath(const std::string& path) {
     return n && n < sizeof full ? std::string(full, n) : path;
 }
 
+// The loader's reasons, in the pilot's words, with what to do about them.
+std::string LoadFailure(const std::string& path, DWORD error) {
+    std::string cause;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        cause = "there is no such file. Put WheelThrottle.dll beside this program, or name it "
+                "with --module PATH";
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            cause = "a DLL it needs is missing";
+        break;
+    case ERROR_MOD_NOT_FOUND:
+        cause = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES
+                    ? "there is no such file. Put WheelThrottle.dll beside this program, or name "
+                      "it with --module PATH"
+                    : "a DLL it needs is missing";
+        break;
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_BAD_FORMAT:
+    case ERROR_INVALID_EXE_SIGNATURE:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+        cause = "it is not a 32-bit Windows module (the module is built for 32-bit simulators "
+                "only, and this file is something else or a damaged copy)";
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        cause = "this program may not read it: check the file's permissions, or whether "
+                "another program holds it";
+        break;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        cause = "its path is too long: move it to a folder with a shorter path";
+        break;
+    case ERROR_DLL_INIT_FAILED:
+        cause = "it refused to load";
+        break;
+    default:
+        cause = "Windows gave error " + std::to_string(error);
+        break;
+    }
+    return "cannot load " + path + ": " + cause;
+}
+
 }  // namespace
 
 const char* StateName(int32_t state) { return state ? "on" : "off"; }
 
+SettingsFile ReadSettingsFile(const std::string& modulePath) {
+    SettingsFile file;
+    char path[PathCapacity];
+    bool named = NameSettingsFile(modulePath.c_str(), DWORD(modulePath.size()), path);
+    if (named) {
+        file.path = path;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
+            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            file.found = true;
+            file.written = data.ftLastWriteTime;
+        }
+    }
+    ReadWheelSettings(named ? path : nullptr, file.values);
+    return file;
+}
+
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     path_ = FullPath(path);
     way_ = way;
+    if (path_.size() >= MAX_PATH) {
+        error = LoadFailure(path_, ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    DWORD attributes = GetFileAttributesA(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = "cannot load " + path_ + ": it is a folder, not the module. Name the DLL itself "
+                "with --module PATH";
+        return false;
+    }
     // A trailing dot keeps the loader from adding ".dll" to a name without one.
     std::string name = path_;
     if (name.find('.', name.find_last_of("\\/") + 1) == std::string::npos)
         name += '.';
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     module_ = LoadLibraryA(name.c_str());
+    DWORD loadError = GetLastError();
+    SetErrorMode(oldMode);
     if (!module_) {
-        error = "cannot load " + path_ + " (error " + std::to_string(GetLastError()) + ")";
+        error = LoadFailure(path_, loadError);
         return false;
     }
     char loaded[MAX_PATH * 4];
@@ -68,6 +142,7 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
         module_ = nullptr;
         return false;
     }
+    settings_ = ReadSettingsFile(path_);
     return true;
 }
 
@@ -79,6 +154,8 @@ Module::~Module() {
 }
 
 void Module::Start() {
+    settings_ = ReadSettingsFile(path_);
+    ResetTurnState(settings_.values, turns_);
     start_();
     started_ = true;
 }
@@ -87,6 +164,18 @@ void Module::Stop() {
     if (started_)
         stop_();
     started_ = false;
+}
+
+bool Module::SettingsChanged() const {
+    SettingsFile now = ReadSettingsFile(path_);
+    return now.found != settings_.found ||
+           CompareFileTime(&now.written, &settings_.written) != 0;
+}
+
+Turn Module::Follow(WPARAM wParam, DWORD time, bool altHeld) {
+    if (!started_ || !IsControlActive())
+        return {ModifierNotHeld, -1, 0, false};
+    return TranslateTurn(settings_.values, turns_, wParam, time, [altHeld] { return altHeld; });
 }
 
 void Module::SetControlActive() { setControlActive_(); }
@@ -105,34 +194,6 @@ bool Module::CallGaugeRoutine(int routine, uint32_t value) {
     else
         reinterpret_cast<Routine>(proc)();
     return true;
-}
-
-// The module's own rule: the file name's extension becomes ".ini" (one is
-// appended when there is none), in a path of at most 259 characters.
-Settings Module::ReadSettings() const {
-    Settings settings;
-    size_t name = path_.find_last_of("\\/") + 1;
-    size_t dot = path_.find_last_of('.');
-    std::string stem = dot != std::string::npos && dot >= name ? path_.substr(0, dot) : path_;
-    if (path_.size() >= MAX_PATH || stem.size() + 4 >= MAX_PATH)
-        return settings;
-    settings.path = stem + ".ini";
-    DWORD attributes = GetFileAttributesA(settings.path.c_str());
-    settings.found = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    const char* file = settings.path.c_str();
-    UINT sensitivity = GetPrivateProfileIntA("Config", "Sensitivity", 120, file);
-    settings.sensitivity = sensitivity > 0xFFFF ? 0xFFFF : sensitivity;
-    settings.setControlActive = GetPrivateProfileIntA("Config", "SetControlActive", 71680, file);
-    settings.setControlInactive = GetPrivateProfileIntA("Config", "SetControlInactive", 71681, file);
-    settings.toggleControl = GetPrivateProfileIntA("Config", "ToggleControl", 71682, file);
-    settings.invert = GetPrivateProfileIntA("Config", "Invert", 0, file);
-    char modifier[16];
-    GetPrivateProfileStringA("Config", "Modifier", "None", modifier, sizeof modifier, file);
-    for (const char* known : {"Shift", "Ctrl", "Alt"})
-        if (lstrcmpiA(modifier, known) == 0)
-            settings.modifier = known;
-    settings.passOn = GetPrivateProfileIntA("Config", "PassOn", 1, file);
-    return settings;
 }
 
 }  // namespace standin

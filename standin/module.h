@@ -1,5 +1,8 @@
 // The module under the stand-in host: loaded from a path and started either
-// by name or as a gauge module, the two ways the simulator uses.
+// by name or as a gauge module, the two ways the simulator uses. The host
+// reads the module's settings file with the module's own rule, once at every
+// start, as the module does, and follows each wheel message with the module's
+// own turn rule so that it can say why a message sent what it sent.
 #pragma once
 
 #include <windows.h>
@@ -7,29 +10,32 @@
 #include <cstdint>
 #include <string>
 
+#include "control/wheel_settings.h"
+#include "control/wheel_turn.h"
+
 namespace standin {
 
 enum class LoadWay { ByName, AsGauge };
 
-// The settings as the module reads them from the file beside it.
-struct Settings {
+// The settings file as the module reads it.
+struct SettingsFile {
     std::string path;  // empty when the module path leaves no room for it
     bool found = false;
-    uint32_t sensitivity = 120;
-    uint32_t setControlActive = 71680;
-    uint32_t setControlInactive = 71681;
-    uint32_t toggleControl = 71682;
-    uint32_t invert = 0;
-    std::string modifier = "None";  // as the module understands it
-    uint32_t passOn = 1;
+    FILETIME written = {};  // when it was last written, as it was read
+    WheelSettings values = {};
 };
+
+// The settings file of the module at modulePath, read now.
+SettingsFile ReadSettingsFile(const std::string& modulePath);
 
 class Module {
 public:
-    // Loads the DLL and hands it the service table; false with a reason on failure.
+    // Loads the DLL and hands it the service table; false with a reason in
+    // the pilot's words on failure.
     bool Load(const std::string& path, LoadWay way, std::string& error);
     ~Module();
 
+    // Start reads the settings afresh, as the module does.
     void Start();
     void Stop();
     bool Started() const { return started_; }
@@ -43,7 +49,17 @@ public:
 
     const std::string& Path() const { return path_; }
     LoadWay Way() const { return way_; }
-    Settings ReadSettings() const;
+    // As read at the last start, or at load before the first one.
+    const SettingsFile& Settings() const { return settings_; }
+    // True when the file has changed since it was last read.
+    bool SettingsChanged() const;
+
+    // What the module made of a wheel message it has just seen, with Alt as
+    // the keyboard had it: outcome ModifierNotHeld with route -1 also when
+    // the module was not started or the control was off.
+    Turn Follow(WPARAM wParam, DWORD time, bool altHeld);
+    // The running sum of notch mode, after the last message followed.
+    int32_t NotchSum() const { return turns_.notchSum; }
 
 private:
     FARPROC Find(const char* name) const { return GetProcAddress(module_, name); }
@@ -52,6 +68,8 @@ private:
     std::string path_;
     LoadWay way_ = LoadWay::ByName;
     bool started_ = false;
+    SettingsFile settings_;
+    TurnState turns_ = {};
     typedef void(__stdcall* Routine)();
     typedef int32_t(__stdcall* Query)();
     Routine start_ = nullptr, stop_ = nullptr;

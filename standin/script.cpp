@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "standin/host_services.h"
+#include "standin/report.h"
 
 namespace standin {
 namespace {
@@ -31,7 +32,13 @@ bool ParseNumber(const std::string& word, long long low, long long high, long lo
     return true;
 }
 
-std::string Quoted(const std::string& word) { return "\"" + word + "\""; }
+// Cut to a readable length: a line may hold anything.
+std::string Quoted(const std::string& word) {
+    const size_t most = 40;
+    return "\"" + (word.size() > most ? word.substr(0, most) + "...\" (" + std::to_string(word.size()) +
+                                            " characters)"
+                                      : word + "\"");
+}
 
 bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     std::string name = Lower(words[0]);
@@ -54,8 +61,17 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
                 step.keys |= MK_CONTROL;
             else if (key == "alt")
                 step.alt = true;
+            else if (key == "rbutton")
+                step.keys |= MK_RBUTTON;
+            else if (key == "mbutton")
+                step.keys |= MK_MBUTTON;
+            else if (key == "xbutton1")
+                step.keys |= MK_XBUTTON1;
+            else if (key == "xbutton2")
+                step.keys |= MK_XBUTTON2;
             else {
-                why = "wheel takes the held keys shift, ctrl and alt after its delta, not " +
+                why = "wheel takes the held keys and buttons shift, ctrl, alt, rbutton, mbutton, "
+                      "xbutton1 and xbutton2 after its delta, not " +
                       Quoted(words[i]);
                 return false;
             }
@@ -132,8 +148,9 @@ void HoldAlt(bool held) {
 
 std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
+// The switching events the module listens for: those of its last start.
 uint32_t EventFor(const Step& step, const Module& module) {
-    Settings settings = module.ReadSettings();
+    const WheelSettings& settings = module.Settings().values;
     switch (step.role) {
     case EventRole::On: return settings.setControlActive;
     case EventRole::Off: return settings.setControlInactive;
@@ -145,8 +162,15 @@ uint32_t EventFor(const Step& step, const Module& module) {
 
 }  // namespace
 
-bool ParseScript(const std::string& text, const std::string& source, std::vector<Step>& steps,
+bool ParseScript(const std::string& file, const std::string& source, std::vector<Step>& steps,
                  std::string& error) {
+    if (file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0 ||
+        file.find('\0') != std::string::npos) {
+        error = source + ": the script is saved as UTF-16 or holds NUL bytes; save it as plain "
+                         "text (ANSI or UTF-8) and try again";
+        return false;
+    }
+    std::string text = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? file.substr(3) : file;
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -176,32 +200,17 @@ bool ParseScript(const std::string& text, const std::string& source, std::vector
         }
         steps.push_back(step);
     }
-    return true;
-}
-
-std::string DescribeResult(const std::string& what, Module& module, bool withheld) {
-    std::string line = what;
-    line.resize(line.size() < 26 ? 26 : line.size() + 1, ' ');
-    std::string state = std::string("control ") + StateName(module.IsControlActive());
-    std::vector<std::string> results;
-    for (uint32_t event : TakeSentEvents())
-        results.push_back(EventName(event) + ", " + state);
-    if (withheld)
-        results.push_back("the simulator got WM_NULL in its place");
-    for (const std::string& note : TakeHostNotes())
-        results.push_back(note);
-    if (results.empty())
-        results.push_back(what.compare(0, 5, "wheel") == 0 ? "nothing sent, " + state : state);
-    std::string out;
-    for (size_t i = 0; i < results.size(); ++i)
-        out += (i ? "\n" + std::string(26, ' ') : line) + "-> " + results[i];
-    return out;
+    for (const Step& step : steps)
+        if (step.kind != StepKind::Comment)
+            return true;
+    error = source + ": the script has no steps, so there is nothing to run (steps: " +
+            StepNames + ")";
+    return false;
 }
 
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
     for (const Step& step : steps) {
         std::string what;
-        bool withheld = false;
         switch (step.kind) {
         case StepKind::Comment:
             log(step.text);
@@ -214,14 +223,23 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
                 what += " ctrl";
             if (step.alt)
                 what += " alt";
+            const struct {
+                WORD flag;
+                const char* name;
+            } buttons[] = {{MK_RBUTTON, " rbutton"}, {MK_MBUTTON, " mbutton"},
+                           {MK_XBUTTON1, " xbutton1"}, {MK_XBUTTON2, " xbutton2"}};
+            for (const auto& b : buttons)
+                if (step.keys & b.flag)
+                    what += b.name;
             HoldAlt(step.alt);
-            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL,
-                               MAKEWPARAM(step.keys, WORD(step.delta)), 0);
+            const WPARAM wParam = MAKEWPARAM(step.keys, WORD(step.delta));
+            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
             MSG msg = {};
             PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
-            withheld = msg.message == WM_NULL;
             HoldAlt(false);
-            break;
+            Turn turn = module.Follow(wParam, msg.time, step.alt);
+            log(DescribeWheel(what, module, turn, msg.message == WM_NULL));
+            continue;
         }
         case StepKind::Event: {
             uint32_t event = EventFor(step, module);
@@ -262,7 +280,7 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
             module.CallGaugeRoutine(int(step.number), step.value);
             break;
         }
-        log(DescribeResult(what, module, withheld));
+        log(DescribeResult(what, module));
     }
 }
 

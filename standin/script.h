@@ -40,18 +40,15 @@ struct Step {
     std::string text;     // comment
 };
 
-// Parses the whole script; on the first bad line, false and "source:line: why".
+// Parses the whole script; on the first bad line, false and "source:line: why",
+// and false too for a script with no steps or one that is not plain text. A
+// UTF-8 byte-order mark is skipped.
 bool ParseScript(const std::string& text, const std::string& source, std::vector<Step>& steps,
                  std::string& error);
 
 typedef std::function<void(const std::string&)> LogLine;
 
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log);
-
-// Turns the wheel on this thread the way the host thread meets it, and returns
-// the log line for it ("wheel +120  -> WheelForwardSlowEvent (65600), control on").
-// withheld: the wheel message reached the simulator as WM_NULL.
-std::string DescribeResult(const std::string& what, Module& module, bool withheld = false);
 
 // The built-in demonstration.
 extern const char DemoScript[];

@@ -48,7 +48,7 @@ wait_for 2 '^wheel -120 .*WheelBackSlowEvent (66634), control on'
 xdotool key --window "$window" 3 2>/dev/null
 wait_for 1 '^key 3: event 71682 (toggle) *-> control off'
 xdotool click 4 2>/dev/null
-wait_for 1 '^wheel +120 .*nothing sent, control off'
+wait_for 1 '^wheel +120 .*nothing sent: control off'
 xdotool key --window "$window" 1 2>/dev/null
 wait_for 1 '^key 1: event 71680 (on) *-> control on'
 xdotool click 5 2>/dev/null

@@ -31,6 +31,8 @@ run_case() {  # run_case NAME [HOST OPTIONS...]
 run_case by_name
 run_case as_gauge --gauge
 run_case options
+run_case notch
+run_case routes
 
 # Bad scripts: the error names the script and line, the exit code is 2, and
 # nothing is loaded or run (standard output stays empty).

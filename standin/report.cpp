@@ -1,0 +1,157 @@
+#include "standin/report.h"
+
+#include "standin/host_services.h"
+
+namespace standin {
+namespace {
+
+const size_t ResultColumn = 26;
+
+std::string Flag(bool on) { return on ? "on" : "off"; }
+
+std::string Events(const RouteSettings& route) {
+    auto number = [&](TurnKind kind) {
+        uint32_t event = route.events[kind];
+        return event ? std::to_string(event) : std::string("none");
+    };
+    return "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
+           number(BackSlowTurn) + ", fast " + number(BackFastTurn);
+}
+
+std::string Sum(const Module& module) {
+    return "sum " + std::to_string(module.NotchSum()) + " of " +
+           std::to_string(module.Settings().values.notch);
+}
+
+// The results, one a line, after the step's own text.
+std::string Lines(const std::string& what, const std::vector<std::string>& results) {
+    std::string line = what;
+    line.resize(line.size() < ResultColumn ? ResultColumn : line.size() + 1, ' ');
+    std::string out;
+    for (size_t i = 0; i < results.size(); ++i)
+        out += (i ? "\n" + std::string(ResultColumn, ' ') : line) + "-> " + results[i];
+    return out;
+}
+
+// What the host noted beside the events: registrations, gauge calls.
+void AddHostNotes(std::vector<std::string>& results) {
+    for (const std::string& note : TakeHostNotes())
+        results.push_back(note);
+}
+
+}  // namespace
+
+std::string RouteKeyName(int route) {
+    switch (route) {
+    case CtrlRoute: return "Ctrl";
+    case ShiftRoute: return "Shift";
+    case AltRoute: return "Alt";
+    case RightButtonRoute: return "right button";
+    case MiddleButtonRoute: return "middle button";
+    case XButton1Route: return "X button 1";
+    case XButton2Route: return "X button 2";
+    }
+    return "none";
+}
+
+std::vector<std::string> SettingsReport(const Module& module) {
+    std::vector<std::string> lines;
+    lines.push_back("Module:   " + module.Path() +
+                    (module.Way() == LoadWay::ByName
+                         ? ", loaded by name (table through Panels, then DLLStart)"
+                         : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
+    const SettingsFile& file = module.Settings();
+    if (file.path.empty())
+        lines.push_back("Settings: none: the module's path is too long to name a settings file"
+                        " beside it, so the defaults apply");
+    else
+        lines.push_back("Settings: " + file.path +
+                        (file.found ? ", found" : ", not there: the defaults apply"));
+    const WheelSettings& s = file.values;
+    const RouteSettings& main = s.routes[MainRoute];
+    lines.push_back("          Sensitivity " + std::to_string(s.sensitivity) + ", SetControlActive " +
+                    std::to_string(s.setControlActive) + ", SetControlInactive " +
+                    std::to_string(s.setControlInactive) + ", ToggleControl " +
+                    std::to_string(s.toggleControl));
+    lines.push_back("          Invert " + Flag(main.invert) + ", Modifier " +
+                    ModifierNames[s.modifier] + ", PassOn " + Flag(main.passOn));
+    lines.push_back("          Notch " +
+                    (s.notch ? std::to_string(s.notch) + " (whole notches count)"
+                             : std::string("off (every message counts)")) +
+                    ", FastWithin " +
+                    (s.fastWithin ? std::to_string(s.fastWithin) + " ms" : std::string("off")));
+    lines.push_back("          Main route: " + Events(main));
+    bool any = false;
+    for (int route = CtrlRoute; route < RouteCount; ++route) {
+        const RouteSettings& held = s.routes[route];
+        if (!held.exists)
+            continue;
+        if (!any)
+            lines.push_back("          Held routes, the first held in this order wins:");
+        any = true;
+        lines.push_back("            [" + std::string(RouteSections[route]) + "] while " +
+                        RouteKeyName(route) + " is held: " + Events(held) + "; Invert " +
+                        Flag(held.invert) + ", PassOn " + Flag(held.passOn));
+    }
+    if (!any)
+        lines.push_back("          Held routes: none");
+    return lines;
+}
+
+std::string DescribeResult(const std::string& what, Module& module, bool withheld) {
+    std::string state = std::string("control ") + StateName(module.IsControlActive());
+    std::vector<std::string> results;
+    for (uint32_t event : TakeSentEvents())
+        results.push_back(EventName(event) + ", " + state);
+    if (withheld)
+        results.push_back("the simulator got WM_NULL in its place");
+    AddHostNotes(results);
+    if (results.empty())
+        results.push_back(state);
+    return Lines(what, results);
+}
+
+std::string DescribeWheel(const std::string& what, Module& module, const Turn& turn,
+                          bool withheld) {
+    const WheelSettings& s = module.Settings().values;
+    bool on = module.IsControlActive() != 0;
+    std::string state = std::string("control ") + StateName(on);
+    bool heldRoutes = false;
+    for (int route = CtrlRoute; route < RouteCount; ++route)
+        heldRoutes = heldRoutes || s.routes[route].exists;
+    std::string route;
+    if (turn.route > MainRoute)
+        route = ", [" + std::string(RouteSections[turn.route]) + "] route (" +
+                RouteKeyName(turn.route) + " held)";
+    else if (turn.route == MainRoute && s.modifier != NoModifier)
+        route = std::string(", main route (") + ModifierNames[s.modifier] + " held)";
+    else if (turn.route == MainRoute && heldRoutes)
+        route = ", main route (no route key held)";
+    std::string sum = s.notch && turn.route >= 0 ? ", " + Sum(module) : "";
+
+    std::vector<std::string> results;
+    for (uint32_t event : TakeSentEvents())
+        results.push_back(EventName(event) + ", " + state + route + sum);
+    if (results.empty()) {
+        std::string why;
+        if (!module.Started())
+            why = "the module is not started";
+        else if (!on)
+            why = "control off";
+        else if (turn.outcome == ModifierNotHeld)
+            why = std::string("Modifier ") + ModifierNames[s.modifier] + " not held";
+        else if (turn.outcome == NothingToAdd)
+            why = "a delta of 0 adds nothing to the notch sum";
+        else if (turn.outcome == PartOfANotch)
+            why = "part of a notch";
+        else
+            why = "this route sends no event for that turn";
+        results.push_back("nothing sent: " + why + (on ? ", " + state : "") + route + sum);
+    }
+    if (withheld)
+        results.push_back("the simulator got WM_NULL in its place");
+    AddHostNotes(results);
+    return Lines(what, results);
+}
+
+}  // namespace standin
