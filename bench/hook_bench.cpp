@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
     std::vector<double> samples[Setups][MixCount];
     std::fprintf(stderr, "%d rounds of %d set-ups and %d mixes:", rounds, Setups, MixCount);
+    std::fflush(stderr);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
         // Each round starts with the next set-up, so none always comes first.
         for (int turn = 0; turn < Setups; ++turn) {
@@ -237,7 +238,10 @@ int main(int argc, char** argv) {
             }
         }
         if (round >= 0 && ((round + 1) * 10 / rounds != round * 10 / rounds || round + 1 == rounds))
+        {
             std::fprintf(stderr, " %d", round + 1);
+            std::fflush(stderr);
+        }
     }
     std::fprintf(stderr, " done\n");
 

@@ -46,11 +46,15 @@ bool SameWordIgnoringCase(const char* a, const char* b) {
     }
 }
 
-// An unknown name counts as none.
+// The first word counts, so a comment after it does no harm; an unknown name
+// counts as none.
 WheelModifier ReadModifier(const char* path) {
     char name[16] = "None";
     if (path)
         GetPrivateProfileStringA(SettingsSection, "Modifier", "None", name, sizeof name, path);
+    for (char* c = name; *c; ++c)
+        if (*c == ' ' || *c == '\t' || *c == ';')
+            *c = '\0';
     for (int m = ShiftModifier; m <= AltModifier; ++m)
         if (SameWordIgnoringCase(name, ModifierNames[m]))
             return WheelModifier(m);

@@ -3,9 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "standin/host_services.h"
@@ -13,18 +10,23 @@
 #include "standin/module.h"
 #include "standin/report.h"
 #include "standin/script.h"
+#include "standin/settings_check.h"
+#include "standin/text.h"
 
 namespace {
 
 const char Usage[] =
-    "usage: WheelThrottleHost [--module PATH] [--gauge] [--demo | --script FILE | --live]\n"
+    "usage: WheelThrottleHost [--module PATH] [--gauge] [--check | --demo | --script FILE | --live]\n"
     "  --module PATH   the module to load (default: WheelThrottle.dll beside this program)\n"
     "  --gauge         load it as a gauge module (ImportTable, Linkage) instead of by name\n"
+    "  --check         check the module and its settings file, and say what is wrong;\n"
+    "                  exit status 0: nothing to report, 1: warnings, 2: the module cannot load\n"
     "  --demo          run the built-in demonstration\n"
     "  --script FILE   run the steps in FILE (- reads them from standard input)\n"
     "  --live          open a window that shows what real wheel turns produce (the default)\n"
     "script steps, one a line, # starts a comment:\n"
-    "  wheel DELTA [shift] [ctrl] [alt]   a wheel message, retrieved on the host thread\n"
+    "  wheel DELTA [shift] [ctrl] [alt] [rbutton] [mbutton] [xbutton1] [xbutton2]\n"
+    "                                     a wheel message, retrieved on the host thread\n"
     "  event NUMBER | on | off | toggle   the host dispatches an event\n"
     "  start | stop                       the host starts or stops the module\n"
     "  SetControlActive | SetControlInactive | ToggleControl | IsControlActive\n"
@@ -42,18 +44,9 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-bool ReadScript(const std::string& name, std::string& text) {
-    std::stringstream buffer;
-    if (name == "-") {
-        buffer << std::cin.rdbuf();
-    } else {
-        std::ifstream file(name, std::ios::binary);
-        if (!file)
-            return false;
-        buffer << file.rdbuf();
-    }
-    text = buffer.str();
-    return true;
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "%s\n%s", why.c_str(), Usage);
+    return 2;
 }
 
 }  // namespace
@@ -61,32 +54,42 @@ bool ReadScript(const std::string& name, std::string& text) {
 int main(int argc, char** argv) {
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     standin::LoadWay way = standin::LoadWay::ByName;
-    enum { Live, Demo, Script } mode = Live;
+    enum { Live, Demo, Script, Check } mode = Live;
     std::string scriptName;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--module" && i + 1 < argc)
-            modulePath = argv[++i];
-        else if (arg == "--gauge")
+        bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h" || arg == "/?") {
+            std::printf("%s", Usage);
+            return 0;
+        } else if (arg == "--module" || arg == "--script") {
+            if (!hasValue)
+                return Refuse(arg + " needs a value after it");
+            if (arg == "--module") {
+                modulePath = argv[++i];
+            } else {
+                mode = Script;
+                scriptName = argv[++i];
+            }
+        } else if (arg == "--gauge") {
             way = standin::LoadWay::AsGauge;
-        else if (arg == "--demo")
+        } else if (arg == "--demo") {
             mode = Demo;
-        else if (arg == "--live")
+        } else if (arg == "--live") {
             mode = Live;
-        else if (arg == "--script" && i + 1 < argc) {
-            mode = Script;
-            scriptName = argv[++i];
+        } else if (arg == "--check") {
+            mode = Check;
         } else {
-            std::fprintf(stderr, "%s", Usage);
-            return arg == "--help" || arg == "-h" ? 0 : 2;
+            return Refuse("unknown option \"" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
+                          "\"");
         }
     }
 
     // The whole script is checked before anything is loaded or run.
     std::vector<standin::Step> steps;
-    if (mode != Live) {
+    if (mode == Demo || mode == Script) {
         std::string text = standin::DemoScript, error;
-        if (mode == Script && !ReadScript(scriptName, text)) {
+        if (mode == Script && !standin::ReadWholeFile(scriptName, text)) {
             std::fprintf(stderr, "cannot read the script %s\n", scriptName.c_str());
             return 2;
         }
@@ -100,9 +103,27 @@ int main(int argc, char** argv) {
     std::string error;
     if (!module.Load(modulePath, way, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        DWORD attributes = GetFileAttributesA(module.Path().c_str());
+        if (mode == Check && attributes != INVALID_FILE_ATTRIBUTES &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            // A module that is there but will not load: its settings can be checked all the same.
+            standin::SettingsFile file = standin::ReadSettingsFile(module.Path());
+            for (const std::string& line :
+                 standin::CheckReport(file, standin::CheckSettings(module.Path(), file)))
+                Print(line);
+        }
+        return mode == Check ? 2 : 1;
     }
-    std::vector<std::string> report = standin::SettingsReport(module);
+    // The check comes first: a pilot with a mistake in the file sees it at once.
+    std::vector<std::string> warnings = standin::CheckSettings(module.Path(), module.Settings());
+    std::vector<std::string> report = standin::CheckReport(module.Settings(), warnings);
+    for (const std::string& line : standin::SettingsReport(module))
+        report.push_back(line);
+    if (mode == Check) {
+        for (const std::string& line : report)
+            Print(line);
+        return warnings.empty() ? 0 : 1;
+    }
     if (mode == Live)
         return standin::RunLive(module, report, Print);
     for (const std::string& line : report)

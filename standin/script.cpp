@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 
 #include "standin/host_services.h"
 #include "standin/report.h"
+#include "standin/text.h"
 
 namespace standin {
 namespace {
@@ -171,11 +171,9 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
         return false;
     }
     std::string text = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? file.substr(3) : file;
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    std::vector<std::string> lines = SplitLines(text);
+    for (int number = 1; number <= int(lines.size()); ++number) {
+        std::string line = lines[number - 1];
         size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line[first] == '#') {
             Step comment;
@@ -185,10 +183,7 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
             continue;
         }
         line = line.substr(0, line.find('#'));
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
+        std::vector<std::string> words = SplitWords(line);
         if (words.empty())
             continue;
         Step step;

@@ -55,6 +55,10 @@ const OptionCase Cases[] = {
     {"Modifier=Shift2", 120, 0, false, true, ForwardSlow},
     {"Modifier=", 120, 0, false, true, ForwardSlow},
     {"Modifier=ShiftShiftShiftShift", 120, 0, false, true, ForwardSlow},
+    // Only the first word counts: a comment after the name does no harm.
+    {"Modifier=Shift ; hold shift", 120, 0, false, true, None},
+    {"Modifier=Shift ; hold shift", 120, Shift, false, true, ForwardSlow},
+    {"Modifier=alt\tthe left one", -120, 0, true, true, BackSlow},
     // Together.
     {"Invert=1\nModifier=Ctrl\nSensitivity=60", 61, Ctrl, false, true, BackFast},
     {"Invert=1\nModifier=Ctrl\nSensitivity=60", -60, Ctrl, false, true, ForwardSlow},

@@ -15,6 +15,9 @@ finish() {
 trap finish EXIT
 [ -n "${DISPLAY:-}" ] || { echo "no display: run this through tools/with-wine" >&2; exit 1; }
 
+# A folder of its own: the test writes a settings file beside the module.
+cp "$host" "$(dirname "$host")/WheelThrottle.dll" "$work/"
+host="$work/$(basename "$host")"
 wine "$host" --live </dev/null >"$work/log" 2>&1 &
 host_pid=$!
 
@@ -54,6 +57,20 @@ wait_for 1 '^key 1: event 71680 (on) *-> control on'
 xdotool click 5 2>/dev/null
 wait_for 3 '^wheel -120 .*WheelBackSlowEvent'
 
+# A settings file written while the window is open counts from the next
+# start, which key R makes at once.
+printf '[Config]\nToggleControl=9000\nNotch=120\n' >"$work/WheelThrottle.ini"
+wait_for 1 'The settings file has changed.*takes effect at the next start'
+xdotool key --window "$window" r 2>/dev/null
+wait_for 1 '^key R: start'
+wait_for 1 'ToggleControl 9000'
+xdotool key --window "$window" 3 2>/dev/null
+wait_for 1 '^key 3: event 9000 (toggle) *-> control off'
+xdotool key --window "$window" 3 2>/dev/null
+wait_for 1 '^key 3: event 9000 (toggle) *-> control on'
+xdotool click 4 2>/dev/null
+wait_for 1 '^wheel +120 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
+
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$host_pid"
@@ -62,4 +79,4 @@ wait_for 1 '^stop .*handler unregistered'
 
 # Exactly one event a notch, nothing more.
 events=$(grep -c -- '-> Wheel' "$work/log" || true)
-[ "$events" -eq 6 ] || { echo "expected 6 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
+[ "$events" -eq 7 ] || { echo "expected 7 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }

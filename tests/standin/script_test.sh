@@ -50,6 +50,41 @@ while IFS='|' read -r line expected; do
     [ ! -s "$work/out" ] || fail "'$line': something ran: $(cat "$work/out")"
 done <"$scripts/bad.txt"
 
+# Scripts as other editors save them, and scripts with nothing to run.
+script_case() {  # script_case NAME EXIT EXPECTED: the script's bytes come from stdin
+    local name=$1 want=$2 expected=$3 code
+    rm -f "$work/WheelThrottle.ini"
+    cat >"$work/$name.txt"
+    set +e
+    wine "$work/$(basename "$host")" --script "$(winepath -w "$work/$name.txt")" \
+        </dev/null >"$work/out" 2>"$work/err"
+    code=$?
+    set -e
+    [ "$code" -eq "$want" ] || fail "$name: exit code $code, not $want"
+    grep -qF -- "$expected" "$work/out" "$work/err" || fail "$name: no '$expected' in $(cat "$work/out" "$work/err")"
+}
+printf '\xEF\xBB\xBFstart\r\nwheel 120\r\n' | script_case byte_order_mark 0 "wheel +120                -> WheelForwardSlowEvent (65600)"
+printf '\xFF\xFEs\0t\0a\0r\0t\0' | script_case utf16 2 "the script is saved as UTF-16 or holds NUL bytes; save it as plain text"
+{ printf 'start\nwheel 1'; printf '\0'; printf '20\n'; } | script_case nul_byte 2 "the script is saved as UTF-16 or holds NUL bytes"
+printf '' | script_case empty 2 "the script has no steps, so there is nothing to run"
+printf '# only a comment\n\n   \n' | script_case comments_only 2 "the script has no steps"
+printf 'start\n%s\n' "$(printf 'x%.0s' $(seq 100000))" |
+    script_case long_token 2 'unknown step "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..." (100000 characters)'
+[ "$(wc -c <"$work/err")" -lt 400 ] || fail "long_token: the error repeats the token: $(wc -c <"$work/err") bytes"
+
+# --help is an answer, on standard output; an unknown option is named.
+set +e
+wine "$work/$(basename "$host")" --help </dev/null >"$work/out" 2>"$work/err"
+code=$?
+set -e
+[ "$code" -eq 0 ] && grep -q '^usage: WheelThrottleHost' "$work/out" && [ ! -s "$work/err" ] ||
+    fail "--help: exit $code, output $(cat "$work/out" "$work/err")"
+set +e
+wine "$work/$(basename "$host")" --bogus </dev/null >"$work/out" 2>"$work/err"
+code=$?
+set -e
+[ "$code" -eq 2 ] && grep -q 'unknown option "--bogus"' "$work/err" || fail "--bogus: exit $code, $(cat "$work/err")"
+
 # A missing script and an unknown option are refused the same way.
 set +e
 wine "$work/$(basename "$host")" --script 'C:\no\such\script.txt' </dev/null >"$work/out" 2>"$work/err"
