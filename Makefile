@@ -21,8 +21,13 @@ build: configure
 test: build
 	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
-# The module at work under the stand-in host, in the built-in demonstration.
-demo: build
+# The module at work under the stand-in host, in the built-in demonstration:
+# only the two programs it needs are built, and the build's output goes to a
+# log unless it fails.
+demo: configure
+	@echo "Building the module and the stand-in host (log: $(BUILD)/demo-build.log)"
+	@cmake --build $(BUILD) --target WheelThrottleHost -j $(JOBS) >$(BUILD)/demo-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/demo-build.log; exit 1; }
 	@$(WITH_WINE) wine $(BUILD)/bin/WheelThrottleHost.exe --demo
 
 # The zip a pilot installs, named with the version.
