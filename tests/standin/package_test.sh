@@ -3,9 +3,11 @@
 # stand-in host and the install text; the sample states every key at its
 # default with a comment, and the stand-in host run from the unpacked folder
 # finds it.
-# Usage: package_test.sh ZIP MODULE_DLL HOST_EXE
+# The zip is small enough to download in moments, and it holds what the
+# README says; the install text covers what a pilot needs.
+# Usage: package_test.sh ZIP MODULE_DLL HOST_EXE README
 set -euo pipefail
-zip=$1 module=$2 host=$3
+zip=$1 module=$2 host=$3 readme=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -17,17 +19,27 @@ listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
 expected=$(printf '%s\n' "$name/INSTALL.txt" "$name/WheelThrottle.dll" "$name/WheelThrottle.ini" \
     "$name/WheelThrottleHost.exe")
 [ "$listing" = "$expected" ] || fail "the zip holds: $listing"
+size=$(stat -c %s "$zip")
+[ "$size" -le $((300 * 1024)) ] || fail "the zip is $size bytes, more than 300 KB"
+# The README's table of the zip's files, between its Installing heading and the steps.
+readme_files=$(sed -n '/^### Installing/,/^1\./p' "$readme" | sed -n 's/^| `\([^`]*\)` |.*/\1/p' | sort)
+[ "$readme_files" = "$(sed "s|^$name/||" <<<"$listing")" ] ||
+    fail "the README lists $(echo $readme_files), the zip holds $(echo $listing)"
 unzip -q "$zip" -d "$work"
 dir="$work/$name"
 cmp -s "$dir/WheelThrottle.dll" "$module" || fail "the packed DLL is not the built one"
 cmp -s "$dir/WheelThrottleHost.exe" "$host" || fail "the packed host is not the built one"
 grep -q $'\r$' "$dir/INSTALL.txt" || fail "INSTALL.txt lacks Windows line endings"
 grep -q "Wheel Throttle ${name#WheelThrottle-}" "$dir/INSTALL.txt" || fail "INSTALL.txt names no version"
+for topic in "32-bit simulator" "Uninstalling" "--check" "bind it in" "65600" "65598" "66634" "65602" \
+        "PassOn=0" "Routes" "Notch=120" "FastWithin"; do
+    grep -qF -- "$topic" "$dir/INSTALL.txt" || fail "INSTALL.txt says nothing of $topic"
+done
 
 # Each key at its default, right after its one-line comment.
 ini=$(tr -d '\r' <"$dir/WheelThrottle.ini")
 for entry in Sensitivity=120 SetControlActive=71680 SetControlInactive=71681 ToggleControl=71682 \
-        Invert=0 Modifier=None PassOn=1; do
+        Invert=0 Modifier=None PassOn=1 Notch=0 FastWithin=0 Forward=65600; do
     grep -B1 -x "$entry" <<<"$ini" | head -n 1 | grep -q '^;' || fail "$entry missing or without a comment"
 done
 
