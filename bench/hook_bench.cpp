@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
                     copies[m].stop();
             }
         }
-        if (round >= 0 && ((round + 1) * 10 / rounds != round * 10 / rounds || round + 1 == rounds))
-        {
+        bool tenth = (round + 1) * 10 / rounds != round * 10 / rounds;
+        if (round >= 0 && (tenth || round + 1 == rounds)) {
             std::fprintf(stderr, " %d", round + 1);
             std::fflush(stderr);
         }
