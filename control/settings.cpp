@@ -15,7 +15,7 @@ void ReadSettings(HINSTANCE module) {
     DWORD length = GetModuleFileNameA(module, ModulePath, PathCapacity);
     bool named = NameSettingsFile(ModulePath, length, SettingsPath);
     ReadWheelSettings(named ? SettingsPath : nullptr, WheelHookSettings);
-    SetSwitchingEvents(WheelHookSettings.setControlActive, WheelHookSettings.setControlInactive,
-                       WheelHookSettings.toggleControl);
+    SetSwitchingEvents(WheelHookSettings.SetControlActive, WheelHookSettings.SetControlInactive,
+                       WheelHookSettings.ToggleControl);
     PrepareWheelHook();
 }

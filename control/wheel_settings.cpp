@@ -70,17 +70,17 @@ void ReadRoute(WheelRoute route, const char* path, RouteSettings& settings) {
                                   held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
     uint32_t back = ReadNumber(section, EventKeys[BackSlowTurn],
                                held ? 0 : DefaultMainEvents[BackSlowTurn], path);
-    settings.exists = !held || forward || back;
-    if (!settings.exists)
+    settings.Exists = !held || forward || back;
+    if (!settings.Exists)
         return;
-    settings.events[ForwardSlowTurn] = forward;
-    settings.events[BackSlowTurn] = back;
-    settings.events[ForwardFastTurn] = ReadNumber(
+    settings.Events[ForwardSlowTurn] = forward;
+    settings.Events[BackSlowTurn] = back;
+    settings.Events[ForwardFastTurn] = ReadNumber(
         section, EventKeys[ForwardFastTurn], held ? forward : DefaultMainEvents[ForwardFastTurn], path);
-    settings.events[BackFastTurn] = ReadNumber(
+    settings.Events[BackFastTurn] = ReadNumber(
         section, EventKeys[BackFastTurn], held ? back : DefaultMainEvents[BackFastTurn], path);
-    settings.invert = ReadNumber(section, "Invert", 0, path) != 0;
-    settings.passOn = ReadNumber(section, "PassOn", held ? 0 : 1, path) != 0;
+    settings.Invert = ReadNumber(section, "Invert", 0, path) != 0;
+    settings.PassOn = ReadNumber(section, "PassOn", held ? 0 : 1, path) != 0;
 }
 
 }  // namespace
@@ -108,16 +108,16 @@ bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath) 
 }
 
 void ReadWheelSettings(const char* path, WheelSettings& settings) {
-    settings.sensitivity = ReadWord("Sensitivity", DefaultSensitivity, path);
-    settings.setControlActive =
+    settings.Sensitivity = ReadWord("Sensitivity", DefaultSensitivity, path);
+    settings.SetControlActive =
         ReadNumber(SettingsSection, "SetControlActive", DefaultSetControlActiveEvent, path);
-    settings.setControlInactive =
+    settings.SetControlInactive =
         ReadNumber(SettingsSection, "SetControlInactive", DefaultSetControlInactiveEvent, path);
-    settings.toggleControl =
+    settings.ToggleControl =
         ReadNumber(SettingsSection, "ToggleControl", DefaultToggleControlEvent, path);
-    settings.notch = ReadWord("Notch", 0, path);
-    settings.fastWithin = ReadWord("FastWithin", 0, path);
-    settings.modifier = ReadModifier(path);
+    settings.Notch = ReadWord("Notch", 0, path);
+    settings.FastWithin = ReadWord("FastWithin", 0, path);
+    settings.Modifier = ReadModifier(path);
     for (int route = MainRoute; route < RouteCount; ++route)
-        ReadRoute(WheelRoute(route), path, settings.routes[route]);
+        ReadRoute(WheelRoute(route), path, settings.Routes[route]);
 }

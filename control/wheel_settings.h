@@ -29,20 +29,21 @@ enum WheelRoute {
 // A route's four events, indexed by the kind of turn; 0 sends nothing.
 enum TurnKind { ForwardSlowTurn, ForwardFastTurn, BackSlowTurn, BackFastTurn, TurnKinds };
 
+// Each field bears the name of its key in the file.
 struct RouteSettings {
-    bool exists;  // the main route always; a held route with a Forward or Back
-    bool invert;
-    bool passOn;  // false: a wheel message the route acted on becomes WM_NULL
-    uint32_t events[TurnKinds];
+    bool Exists;  // the main route always; a held route with a Forward or Back
+    bool Invert;
+    bool PassOn;  // false: a wheel message the route acted on becomes WM_NULL
+    uint32_t Events[TurnKinds];  // Forward, ForwardFast, Back, BackFast
 };
 
 struct WheelSettings {
-    uint16_t sensitivity;  // a turn bigger than this is fast
-    uint16_t notch;        // 0: every message is a turn; N: whole notches of N
-    uint16_t fastWithin;   // 0: off; T: a turn within T ms of the last one that way is fast
-    uint32_t setControlActive, setControlInactive, toggleControl;
-    WheelModifier modifier;
-    RouteSettings routes[RouteCount];
+    uint16_t Sensitivity;  // a turn bigger than this is fast
+    uint16_t Notch;        // 0: every message is a turn; N: whole notches of N
+    uint16_t FastWithin;   // 0: off; T: a turn within T ms of the last one that way is fast
+    uint32_t SetControlActive, SetControlInactive, ToggleControl;
+    WheelModifier Modifier;
+    RouteSettings Routes[RouteCount];
 };
 
 // The names in the file.

@@ -49,11 +49,11 @@ struct Turn {
 inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.heldRouteFlags = 0;
     for (int route = MainRoute; route < RouteCount; ++route) {
-        if (route != MainRoute && settings.routes[route].exists)
+        if (route != MainRoute && settings.Routes[route].Exists)
             state.heldRouteFlags |= RouteKeyFlags[route];
         state.last[route].seen = false;
     }
-    state.altRouteExists = settings.routes[AltRoute].exists;
+    state.altRouteExists = settings.Routes[AltRoute].Exists;
     state.notchSum = 0;
     state.sumRoute = MainRoute;
 }
@@ -75,7 +75,7 @@ int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys
             if (held & RouteKeyFlags[route])
                 return route;
     }
-    switch (settings.modifier) {
+    switch (settings.Modifier) {
     case ShiftModifier:
         return keys & MK_SHIFT ? MainRoute : -1;
     case CtrlModifier:
@@ -115,21 +115,21 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     Turn turn = {ModifierNotHeld, ChooseRoute(settings, state, LOWORD(wParam), altHeld), 0, false};
     if (turn.route < 0)
         return turn;
-    const RouteSettings& route = settings.routes[turn.route];
-    turn.withhold = !route.passOn;
+    const RouteSettings& route = settings.Routes[turn.route];
+    turn.withhold = !route.PassOn;
     // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
     // so that an inverted -32768 is a forward turn of 32768.
     int32_t delta = int16_t(HIWORD(wParam));
-    if (route.invert)
+    if (route.Invert)
         delta = -delta;
     uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
-    if (settings.notch) {
+    if (settings.Notch) {
         turn.outcome = delta == 0 ? NothingToAdd : PartOfANotch;
         if (delta == 0) {
             turn.withhold = false;
             return turn;
         }
-        if (!TakeWholeNotches(state, turn.route, delta, settings.notch, size))
+        if (!TakeWholeNotches(state, turn.route, delta, settings.Notch, size))
             return turn;  // withheld all the same: no view zoom from part-notches
     }
     // One event per turn, however many notches it carries; strictly greater
@@ -139,10 +139,10 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     turn.outcome = Turned;
     bool forward = delta >= 0;
     auto& last = state.last[turn.route];
-    bool quick = settings.fastWithin && last.seen && last.forward == forward &&
-                 DWORD(time - last.time) <= settings.fastWithin;
-    bool fast = size > settings.sensitivity || quick;
-    turn.event = route.events[(forward ? ForwardSlowTurn : BackSlowTurn) + fast];
+    bool quick = settings.FastWithin && last.seen && last.forward == forward &&
+                 DWORD(time - last.time) <= settings.FastWithin;
+    bool fast = size > settings.Sensitivity || quick;
+    turn.event = route.Events[(forward ? ForwardSlowTurn : BackSlowTurn) + fast];
     if (turn.event) {
         last.seen = true;
         last.forward = forward;

@@ -42,13 +42,13 @@ void Show(HWND window, const std::string& text) {
 // Moves the lever and counts for the events sent since the last look.
 void TakeNewEvents() {
     const std::vector<uint32_t>& history = SentEventHistory();
-    const RouteSettings& main = Current->Settings().values.routes[MainRoute];
+    const RouteSettings& main = Current->Settings().values.Routes[MainRoute];
     const int moves[TurnKinds] = {1, 4, -1, -4};
     for (; EventsSeen < history.size(); ++EventsSeen) {
         uint32_t event = history[EventsSeen];
         ++EventCounts[event];
         for (int kind = 0; kind < TurnKinds; ++kind) {
-            if (main.events[kind] == event) {
+            if (main.Events[kind] == event) {
                 LeverPosition += moves[kind];
                 break;
             }
@@ -109,9 +109,9 @@ void Paint(HWND window) {
 
 void RaiseSwitchingEvent(HWND window, int key) {
     const WheelSettings& settings = Current->Settings().values;
-    uint32_t event = key == '1' ? settings.setControlActive
-                     : key == '2' ? settings.setControlInactive
-                                  : settings.toggleControl;
+    uint32_t event = key == '1' ? settings.SetControlActive
+                     : key == '2' ? settings.SetControlInactive
+                                  : settings.ToggleControl;
     const char* role = key == '1' ? "on" : key == '2' ? "off" : "toggle";
     DispatchEvent(event);
     Show(window, DescribeResult("key " + std::string(1, char(key)) + ": event " +
@@ -140,7 +140,7 @@ void NoteSettingsChange(HWND window) {
 // A wheel that sends part-notches while Notch is off moves the throttle a
 // step for every message; said once.
 void NotePartNotches(HWND window, int delta) {
-    if (PartNotchNoted || Current->Settings().values.notch || delta % 120 == 0)
+    if (PartNotchNoted || Current->Settings().values.Notch || delta % 120 == 0)
         return;
     PartNotchNoted = true;
     Show(window, "Note: this wheel sends part-notches (delta " + Signed(delta) +

@@ -11,7 +11,7 @@ std::string Flag(bool on) { return on ? "on" : "off"; }
 
 std::string Events(const RouteSettings& route) {
     auto number = [&](TurnKind kind) {
-        uint32_t event = route.events[kind];
+        uint32_t event = route.Events[kind];
         return event ? std::to_string(event) : std::string("none");
     };
     return "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
@@ -20,7 +20,7 @@ std::string Events(const RouteSettings& route) {
 
 std::string Sum(const Module& module) {
     return "sum " + std::to_string(module.NotchSum()) + " of " +
-           std::to_string(module.Settings().values.notch);
+           std::to_string(module.Settings().values.Notch);
 }
 
 // The results, one a line, after the step's own text.
@@ -68,30 +68,30 @@ std::vector<std::string> SettingsReport(const Module& module) {
         lines.push_back("Settings: " + file.path +
                         (file.found ? ", found" : ", not there: the defaults apply"));
     const WheelSettings& s = file.values;
-    const RouteSettings& main = s.routes[MainRoute];
-    lines.push_back("          Sensitivity " + std::to_string(s.sensitivity) + ", SetControlActive " +
-                    std::to_string(s.setControlActive) + ", SetControlInactive " +
-                    std::to_string(s.setControlInactive) + ", ToggleControl " +
-                    std::to_string(s.toggleControl));
-    lines.push_back("          Invert " + Flag(main.invert) + ", Modifier " +
-                    ModifierNames[s.modifier] + ", PassOn " + Flag(main.passOn));
+    const RouteSettings& main = s.Routes[MainRoute];
+    lines.push_back("          Sensitivity " + std::to_string(s.Sensitivity) + ", SetControlActive " +
+                    std::to_string(s.SetControlActive) + ", SetControlInactive " +
+                    std::to_string(s.SetControlInactive) + ", ToggleControl " +
+                    std::to_string(s.ToggleControl));
+    lines.push_back("          Invert " + Flag(main.Invert) + ", Modifier " +
+                    ModifierNames[s.Modifier] + ", PassOn " + Flag(main.PassOn));
     lines.push_back("          Notch " +
-                    (s.notch ? std::to_string(s.notch) + " (whole notches count)"
+                    (s.Notch ? std::to_string(s.Notch) + " (whole notches count)"
                              : std::string("off (every message counts)")) +
                     ", FastWithin " +
-                    (s.fastWithin ? std::to_string(s.fastWithin) + " ms" : std::string("off")));
+                    (s.FastWithin ? std::to_string(s.FastWithin) + " ms" : std::string("off")));
     lines.push_back("          Main route: " + Events(main));
     bool any = false;
     for (int route = CtrlRoute; route < RouteCount; ++route) {
-        const RouteSettings& held = s.routes[route];
-        if (!held.exists)
+        const RouteSettings& held = s.Routes[route];
+        if (!held.Exists)
             continue;
         if (!any)
             lines.push_back("          Held routes, the first held in this order wins:");
         any = true;
         lines.push_back("            [" + std::string(RouteSections[route]) + "] while " +
                         RouteKeyName(route) + " is held: " + Events(held) + "; Invert " +
-                        Flag(held.invert) + ", PassOn " + Flag(held.passOn));
+                        Flag(held.Invert) + ", PassOn " + Flag(held.PassOn));
     }
     if (!any)
         lines.push_back("          Held routes: none");
@@ -118,16 +118,16 @@ std::string DescribeWheel(const std::string& what, Module& module, const Turn& t
     std::string state = std::string("control ") + StateName(on);
     bool heldRoutes = false;
     for (int route = CtrlRoute; route < RouteCount; ++route)
-        heldRoutes = heldRoutes || s.routes[route].exists;
+        heldRoutes = heldRoutes || s.Routes[route].Exists;
     std::string route;
     if (turn.route > MainRoute)
         route = ", [" + std::string(RouteSections[turn.route]) + "] route (" +
                 RouteKeyName(turn.route) + " held)";
-    else if (turn.route == MainRoute && s.modifier != NoModifier)
-        route = std::string(", main route (") + ModifierNames[s.modifier] + " held)";
+    else if (turn.route == MainRoute && s.Modifier != NoModifier)
+        route = std::string(", main route (") + ModifierNames[s.Modifier] + " held)";
     else if (turn.route == MainRoute && heldRoutes)
         route = ", main route (no route key held)";
-    std::string sum = s.notch && turn.route >= 0 ? ", " + Sum(module) : "";
+    std::string sum = s.Notch && turn.route >= 0 ? ", " + Sum(module) : "";
 
     std::vector<std::string> results;
     for (uint32_t event : TakeSentEvents())
@@ -139,7 +139,7 @@ std::string DescribeWheel(const std::string& what, Module& module, const Turn& t
         else if (!on)
             why = "control off";
         else if (turn.outcome == ModifierNotHeld)
-            why = std::string("Modifier ") + ModifierNames[s.modifier] + " not held";
+            why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
         else if (turn.outcome == NothingToAdd)
             why = "a delta of 0 adds nothing to the notch sum";
         else if (turn.outcome == PartOfANotch)

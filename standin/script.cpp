@@ -152,9 +152,9 @@ std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_stri
 uint32_t EventFor(const Step& step, const Module& module) {
     const WheelSettings& settings = module.Settings().values;
     switch (step.role) {
-    case EventRole::On: return settings.setControlActive;
-    case EventRole::Off: return settings.setControlInactive;
-    case EventRole::Toggle: return settings.toggleControl;
+    case EventRole::On: return settings.SetControlActive;
+    case EventRole::Off: return settings.SetControlInactive;
+    case EventRole::Toggle: return settings.ToggleControl;
     case EventRole::Number: break;
     }
     return step.number;

@@ -215,13 +215,13 @@ void CheckValue(const KnownKey& key, const std::string& value, uint32_t used, in
 uint32_t UsedValue(const SettingsFile& file, int section, const KnownKey& key) {
     const WheelSettings& s = file.values;
     std::string name = key.name;
-    if (name == "Sensitivity") return s.sensitivity;
-    if (name == "Notch") return s.notch;
-    if (name == "FastWithin") return s.fastWithin;
-    if (name == "SetControlActive") return s.setControlActive;
-    if (name == "SetControlInactive") return s.setControlInactive;
-    if (name == "ToggleControl") return s.toggleControl;
-    if (name == "Modifier") return s.modifier;
+    if (name == "Sensitivity") return s.Sensitivity;
+    if (name == "Notch") return s.Notch;
+    if (name == "FastWithin") return s.FastWithin;
+    if (name == "SetControlActive") return s.SetControlActive;
+    if (name == "SetControlInactive") return s.SetControlInactive;
+    if (name == "ToggleControl") return s.ToggleControl;
+    if (name == "Modifier") return s.Modifier;
     const char* sectionName = RouteSections[section];
     // Route keys are read from the file directly: a route that does not exist
     // keeps no values.
@@ -328,7 +328,7 @@ int KeyIndex(const char* name) {
 void CheckTogether(const SettingsFile& file, const Parsed& parsed,
                    std::vector<std::string>& warnings) {
     const WheelSettings& s = file.values;
-    const uint32_t switches[3] = {s.setControlActive, s.setControlInactive, s.toggleControl};
+    const uint32_t switches[3] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl};
     auto switchOrigin = [&](int which) {
         return parsed.keys[MainRoute][KeyIndex(SwitchName(which).c_str())];
     };
@@ -357,10 +357,10 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
     }
     for (int which = 0; which < 3; ++which) {
         for (int route = MainRoute; route < RouteCount; ++route) {
-            const RouteSettings& r = s.routes[route];
+            const RouteSettings& r = s.Routes[route];
             std::string keys;
-            for (int kind = 0; kind < TurnKinds && r.exists; ++kind)
-                if (r.events[kind] && r.events[kind] == switches[which])
+            for (int kind = 0; kind < TurnKinds && r.Exists; ++kind)
+                if (r.Events[kind] && r.Events[kind] == switches[which])
                     keys += std::string(keys.empty() ? "" : ", ") + EventKeys[kind];
             if (keys.empty())
                 continue;
@@ -371,16 +371,16 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
         }
     }
     const int modifierRoute[4] = {-1, ShiftRoute, CtrlRoute, AltRoute};
-    int shadowed = modifierRoute[s.modifier];
-    if (shadowed > 0 && s.routes[shadowed].exists) {
+    int shadowed = modifierRoute[s.Modifier];
+    if (shadowed > 0 && s.Routes[shadowed].Exists) {
         Origin origin = parsed.keys[MainRoute][KeyIndex("Modifier")];
-        warnings.push_back(Where(origin) + "Modifier is " + ModifierNames[s.modifier] + ", but " +
-                           ModifierNames[s.modifier] + " also picks the [" +
+        warnings.push_back(Where(origin) + "Modifier is " + ModifierNames[s.Modifier] + ", but " +
+                           ModifierNames[s.Modifier] + " also picks the [" +
                            RouteSections[shadowed] +
                            "] route, so the main route is never taken and its events never sent");
     }
     for (int route = CtrlRoute; route < RouteCount; ++route) {
-        if (parsed.sectionLine[route] && !s.routes[route].exists)
+        if (parsed.sectionLine[route] && !s.Routes[route].Exists)
             warnings.push_back("line " + std::to_string(parsed.sectionLine[route]) + ": [" +
                                RouteSections[route] + "] has no Forward or Back event, so it is "
                                "no route: with " + RouteSections[route] +
