@@ -2,10 +2,12 @@
 # Real wheel input: under Xvfb, wheel clicks and key presses sent by xdotool
 # over the stand-in host's live window reach the host thread as real messages,
 # and the module turns each notch into one event in the right direction.
-# Usage: real_input_test.sh HOST_EXE   (the display, WINEPREFIX and the Wine
-# settings come from the environment, as tools/with-wine sets them)
+# Part-notches, which xdotool cannot make, are posted to the window by
+# post_wheel.
+# Usage: real_input_test.sh HOST_EXE POST_WHEEL_EXE   (the display, WINEPREFIX
+# and the Wine settings come from the environment, as tools/with-wine sets them)
 set -euo pipefail
-host=$1
+host=$1 post_wheel=$2
 work=$(mktemp -d)
 host_pid=""
 finish() {
@@ -57,6 +59,13 @@ wait_for 1 '^key 1: event 71680 (on) *-> control on'
 xdotool click 5 2>/dev/null
 wait_for 3 '^wheel -120 .*WheelBackSlowEvent'
 
+# A wheel that sends part-notches while Notch is off is pointed out, once.
+wine "$post_wheel" "Wheel throttle check" 40 2 </dev/null
+wait_for 2 '^wheel +40 .*WheelForwardSlowEvent (65600), control on'
+wait_for 1 'this wheel sends part-notches (delta +40).*Notch=120'
+[ "$(grep -c 'this wheel sends part-notches' "$work/log")" -eq 1 ] ||
+    { echo "the part-notch note came more than once" >&2; cat "$work/log" >&2; exit 1; }
+
 # A settings file written while the window is open counts from the next
 # start, which key R makes at once.
 printf '[Config]\nToggleControl=9000\nNotch=120\n' >"$work/WheelThrottle.ini"
@@ -70,6 +79,10 @@ xdotool key --window "$window" 3 2>/dev/null
 wait_for 1 '^key 3: event 9000 (toggle) *-> control on'
 xdotool click 4 2>/dev/null
 wait_for 1 '^wheel +120 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
+wine "$post_wheel" "Wheel throttle check" 40 3 </dev/null
+wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 40 of 120'
+wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 80 of 120'
+wait_for 1 '^wheel +40 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
 
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
@@ -79,4 +92,4 @@ wait_for 1 '^stop .*handler unregistered'
 
 # Exactly one event a notch, nothing more.
 events=$(grep -c -- '-> Wheel' "$work/log" || true)
-[ "$events" -eq 7 ] || { echo "expected 7 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
+[ "$events" -eq 10 ] || { echo "expected 10 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
