@@ -5,6 +5,7 @@
 
 #include "standin/host_services.h"
 #include "standin/report.h"
+#include "standin/settings_check.h"
 
 namespace standin {
 namespace {
@@ -124,6 +125,9 @@ void Restart(HWND window) {
     Show(window, DescribeResult("key R: stop", *Current));
     Current->Start();
     Show(window, DescribeResult("key R: start", *Current));
+    const SettingsFile& file = Current->Settings();
+    for (const std::string& line : CheckReport(file, CheckSettings(Current->Path(), file)))
+        Show(window, line);
     for (const std::string& line : SettingsReport(*Current))
         Show(window, line);
     ChangeNoted = false;
