@@ -4,7 +4,21 @@ const char SettingsSection[] = "Config";
 const char* const RouteSections[RouteCount] = {
     SettingsSection, "Ctrl", "Shift", "Alt", "RightButton", "MiddleButton", "XButton1", "XButton2",
 };
-const char* const EventKeys[TurnKinds] = {"Forward", "ForwardFast", "Back", "BackFast"};
+const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
+    {"Sensitivity", WordValue, false},
+    {"SetControlActive", EventValue, false},
+    {"SetControlInactive", EventValue, false},
+    {"ToggleControl", EventValue, false},
+    {"Invert", FlagValue, true},
+    {"Modifier", ModifierValue, false},
+    {"PassOn", FlagValue, true},
+    {"Notch", WordValue, false},
+    {"FastWithin", WordValue, false},
+    {"Forward", EventValue, true},
+    {"ForwardFast", EventValue, true},
+    {"Back", EventValue, true},
+    {"BackFast", EventValue, true},
+};
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 
 namespace {
@@ -23,13 +37,13 @@ constexpr uint32_t DefaultMainEvents[TurnKinds] = {
     65602,  // 0x10042, back fast
 };
 
-UINT ReadNumber(const char* section, const char* key, UINT fallback, const char* path) {
-    return path ? GetPrivateProfileIntA(section, key, fallback, path) : fallback;
+UINT ReadNumber(const char* section, SettingsKey key, UINT fallback, const char* path) {
+    return path ? GetPrivateProfileIntA(section, SettingsKeys[key].name, fallback, path) : fallback;
 }
 
 // A value past the 16-bit range saturates rather than wrapping round to a
 // small one (for Sensitivity, a much more sensitive one).
-uint16_t ReadWord(const char* key, UINT fallback, const char* path) {
+uint16_t ReadWord(SettingsKey key, UINT fallback, const char* path) {
     UINT value = ReadNumber(SettingsSection, key, fallback, path);
     return value > 0xFFFF ? 0xFFFF : uint16_t(value);
 }
@@ -51,7 +65,8 @@ bool SameWordIgnoringCase(const char* a, const char* b) {
 WheelModifier ReadModifier(const char* path) {
     char name[16] = "None";
     if (path)
-        GetPrivateProfileStringA(SettingsSection, "Modifier", "None", name, sizeof name, path);
+        GetPrivateProfileStringA(SettingsSection, SettingsKeys[ModifierKey].name, "None", name,
+                                 sizeof name, path);
     for (char* c = name; *c; ++c)
         if (*c == ' ' || *c == '\t' || *c == ';')
             *c = '\0';
@@ -66,21 +81,20 @@ WheelModifier ReadModifier(const char* path) {
 void ReadRoute(WheelRoute route, const char* path, RouteSettings& settings) {
     const char* section = RouteSections[route];
     bool held = route != MainRoute;
-    uint32_t forward = ReadNumber(section, EventKeys[ForwardSlowTurn],
-                                  held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
-    uint32_t back = ReadNumber(section, EventKeys[BackSlowTurn],
-                               held ? 0 : DefaultMainEvents[BackSlowTurn], path);
+    uint32_t forward =
+        ReadNumber(section, ForwardKey, held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
+    uint32_t back = ReadNumber(section, BackKey, held ? 0 : DefaultMainEvents[BackSlowTurn], path);
     settings.Exists = !held || forward || back;
     if (!settings.Exists)
         return;
     settings.Events[ForwardSlowTurn] = forward;
     settings.Events[BackSlowTurn] = back;
     settings.Events[ForwardFastTurn] = ReadNumber(
-        section, EventKeys[ForwardFastTurn], held ? forward : DefaultMainEvents[ForwardFastTurn], path);
-    settings.Events[BackFastTurn] = ReadNumber(
-        section, EventKeys[BackFastTurn], held ? back : DefaultMainEvents[BackFastTurn], path);
-    settings.Invert = ReadNumber(section, "Invert", 0, path) != 0;
-    settings.PassOn = ReadNumber(section, "PassOn", held ? 0 : 1, path) != 0;
+        section, ForwardFastKey, held ? forward : DefaultMainEvents[ForwardFastTurn], path);
+    settings.Events[BackFastTurn] =
+        ReadNumber(section, BackFastKey, held ? back : DefaultMainEvents[BackFastTurn], path);
+    settings.Invert = ReadNumber(section, InvertKey, 0, path) != 0;
+    settings.PassOn = ReadNumber(section, PassOnKey, held ? 0 : 1, path) != 0;
 }
 
 }  // namespace
@@ -108,15 +122,15 @@ bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath) 
 }
 
 void ReadWheelSettings(const char* path, WheelSettings& settings) {
-    settings.Sensitivity = ReadWord("Sensitivity", DefaultSensitivity, path);
+    settings.Sensitivity = ReadWord(SensitivityKey, DefaultSensitivity, path);
     settings.SetControlActive =
-        ReadNumber(SettingsSection, "SetControlActive", DefaultSetControlActiveEvent, path);
+        ReadNumber(SettingsSection, SetControlActiveKey, DefaultSetControlActiveEvent, path);
     settings.SetControlInactive =
-        ReadNumber(SettingsSection, "SetControlInactive", DefaultSetControlInactiveEvent, path);
+        ReadNumber(SettingsSection, SetControlInactiveKey, DefaultSetControlInactiveEvent, path);
     settings.ToggleControl =
-        ReadNumber(SettingsSection, "ToggleControl", DefaultToggleControlEvent, path);
-    settings.Notch = ReadWord("Notch", 0, path);
-    settings.FastWithin = ReadWord("FastWithin", 0, path);
+        ReadNumber(SettingsSection, ToggleControlKey, DefaultToggleControlEvent, path);
+    settings.Notch = ReadWord(NotchKey, 0, path);
+    settings.FastWithin = ReadWord(FastWithinKey, 0, path);
     settings.Modifier = ReadModifier(path);
     for (int route = MainRoute; route < RouteCount; ++route)
         ReadRoute(WheelRoute(route), path, settings.Routes[route]);

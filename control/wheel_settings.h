@@ -46,10 +46,42 @@ struct WheelSettings {
     RouteSettings Routes[RouteCount];
 };
 
+// Every key the file may hold; a route's event keys in the order of TurnKind.
+enum SettingsKey {
+    SensitivityKey,
+    SetControlActiveKey,
+    SetControlInactiveKey,
+    ToggleControlKey,
+    InvertKey,
+    ModifierKey,
+    PassOnKey,
+    NotchKey,
+    FastWithinKey,
+    ForwardKey,
+    ForwardFastKey,
+    BackKey,
+    BackFastKey,
+    SettingsKeyCount
+};
+
+// How a key's value is read.
+enum KeyValue {
+    WordValue,      // a number, 0 to 65535; more saturates
+    EventValue,     // an event number, 32 bits as the profile reader yields them
+    FlagValue,      // 0 is off, any other number on
+    ModifierValue,  // the name of a key
+};
+
+struct SettingsKeyInfo {
+    const char* name;
+    KeyValue value;
+    bool inHeldRoutes;  // also a key of the held routes' sections
+};
+
 // The names in the file.
 extern const char SettingsSection[];                 // "Config"
 extern const char* const RouteSections[RouteCount];  // "Config", "Ctrl", "Shift", ...
-extern const char* const EventKeys[TurnKinds];       // "Forward", "ForwardFast", ...
+extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
 extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl", "Alt"
 
 // The settings file of a module: the file name's extension (only a dot after

@@ -59,19 +59,28 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 
 const char* StateName(int32_t state) { return state ? "on" : "off"; }
 
+namespace {
+
+// Whether the file is there, and when it was last written.
+bool Stamp(const std::string& path, FILETIME& written) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    written = {};
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    written = data.ftLastWriteTime;
+    return true;
+}
+
+}  // namespace
+
 SettingsFile ReadSettingsFile(const std::string& modulePath) {
     SettingsFile file;
     char path[PathCapacity];
     bool named = NameSettingsFile(modulePath.c_str(), DWORD(modulePath.size()), path);
-    if (named) {
+    if (named)
         file.path = path;
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExA(path, GetFileExInfoStandard, &data) &&
-            !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            file.found = true;
-            file.written = data.ftLastWriteTime;
-        }
-    }
+    file.found = Stamp(file.path, file.written);
     ReadWheelSettings(named ? path : nullptr, file.values);
     return file;
 }
@@ -167,9 +176,9 @@ void Module::Stop() {
 }
 
 bool Module::SettingsChanged() const {
-    SettingsFile now = ReadSettingsFile(path_);
-    return now.found != settings_.found ||
-           CompareFileTime(&now.written, &settings_.written) != 0;
+    FILETIME written;
+    bool found = Stamp(settings_.path, written);
+    return found != settings_.found || CompareFileTime(&written, &settings_.written) != 0;
 }
 
 Turn Module::Follow(WPARAM wParam, DWORD time, bool altHeld) {

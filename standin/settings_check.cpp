@@ -10,24 +10,6 @@
 namespace standin {
 namespace {
 
-enum class ValueKind { Word, Event, Flag, Modifier };
-
-struct KnownKey {
-    const char* name;
-    ValueKind kind;
-    bool inRoutes;  // also in a held route's section
-};
-
-const KnownKey Keys[] = {
-    {"Sensitivity", ValueKind::Word, false},      {"SetControlActive", ValueKind::Event, false},
-    {"SetControlInactive", ValueKind::Event, false}, {"ToggleControl", ValueKind::Event, false},
-    {"Invert", ValueKind::Flag, true},            {"Modifier", ValueKind::Modifier, false},
-    {"PassOn", ValueKind::Flag, true},            {"Notch", ValueKind::Word, false},
-    {"FastWithin", ValueKind::Word, false},       {"Forward", ValueKind::Event, true},
-    {"ForwardFast", ValueKind::Event, true},      {"Back", ValueKind::Event, true},
-    {"BackFast", ValueKind::Event, true},
-};
-
 std::string Lower(std::string s) {
     for (char& c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -88,17 +70,19 @@ int SectionIndex(const std::string& name) {
     return -1;
 }
 
-const KnownKey* FindKey(const std::string& name, int section) {
-    for (const KnownKey& key : Keys)
-        if (Same(name, key.name) && (section == MainRoute || key.inRoutes))
-            return &key;
-    return nullptr;
+// The key of that name in the section, or SettingsKeyCount.
+SettingsKey FindKey(const std::string& name, int section) {
+    for (int key = 0; key < SettingsKeyCount; ++key)
+        if (Same(name, SettingsKeys[key].name) &&
+            (section == MainRoute || SettingsKeys[key].inHeldRoutes))
+            return SettingsKey(key);
+    return SettingsKeyCount;
 }
 
 std::vector<std::string> KeyNames(int section) {
     std::vector<std::string> names;
-    for (const KnownKey& key : Keys)
-        if (section == MainRoute || key.inRoutes)
+    for (const SettingsKeyInfo& key : SettingsKeys)
+        if (section == MainRoute || key.inHeldRoutes)
             names.push_back(key.name);
     return names;
 }
@@ -114,25 +98,18 @@ std::string AllSections() {
     return all;
 }
 
-// Where each key of each section was first set, for the cross-checks.
-struct Origin {
-    int line = 0;
-    std::string text;
-};
-
+// The line each key of each section was first set on (0: not set), and each
+// section's line, for the cross-checks.
 struct Parsed {
     bool configSeen = false;
-    Origin keys[RouteCount][sizeof Keys / sizeof Keys[0]];
+    int keyLine[RouteCount][SettingsKeyCount] = {};
     int sectionLine[RouteCount] = {};
 };
 
-std::string Where(const Origin& origin) {
-    return origin.line ? "line " + std::to_string(origin.line) + ": " : "";
-}
+std::string Where(int line) { return line ? "line " + std::to_string(line) + ": " : ""; }
 
-std::string SwitchName(int which) {
-    return which == 0 ? "SetControlActive" : which == 1 ? "SetControlInactive" : "ToggleControl";
-}
+// 0, 1, 2: the on, off and toggle switches.
+std::string SwitchName(int which) { return SettingsKeys[SetControlActiveKey + which].name; }
 
 // The value text as the reader sees it: without surrounding quotes.
 std::string Unquoted(const std::string& value) {
@@ -143,11 +120,11 @@ std::string Unquoted(const std::string& value) {
 }
 
 // One key=value line of a known key: is the value what the key wants?
-void CheckValue(const KnownKey& key, const std::string& value, uint32_t used, int line,
+void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t used, int line,
                 std::vector<std::string>& warnings) {
     std::string at = "line " + std::to_string(line) + ": " + key.name + "=" + Shown(value);
     std::string v = Unquoted(value);
-    if (key.kind == ValueKind::Modifier) {
+    if (key.value == ModifierValue) {
         std::string first = v.substr(0, v.find_first_of(" \t;"));
         bool known = false;
         for (const char* name : ModifierNames)
@@ -170,8 +147,8 @@ void CheckValue(const KnownKey& key, const std::string& value, uint32_t used, in
     bool signedStart = v[0] == '-' || v[0] == '+';
     bool leading = v.size() > (signedStart ? 1u : 0u) && std::isdigit(static_cast<unsigned char>(v[signedStart]));
     if (!leading || v.compare(0, 2, "0x") == 0 || v.compare(0, 2, "0X") == 0) {
-        std::string what = key.kind == ValueKind::Flag ? "is not 0 or 1" : "is not a whole number";
-        std::string effect = key.kind == ValueKind::Flag ? (used ? " (on)" : " (off)")
+        std::string what = key.value == FlagValue ? "is not 0 or 1" : "is not a whole number";
+        std::string effect = key.value == FlagValue ? (used ? " (on)" : " (off)")
                              : std::string(key.name) == "Sensitivity" && used == 0
                                  ? ", so every turn is fast"
                                  : "";
@@ -192,41 +169,41 @@ void CheckValue(const KnownKey& key, const std::string& value, uint32_t used, in
     magnitude.erase(0, std::min(magnitude.find_first_not_of('0'), magnitude.size() - 1));
     bool past32 = magnitude.size() > 10 || (magnitude.size() == 10 && magnitude > "4294967295");
     unsigned long long parsed = past32 ? 0 : std::stoull(magnitude);
-    switch (key.kind) {
-    case ValueKind::Word:
+    switch (key.value) {
+    case WordValue:
         if (negative || past32 || parsed > 65535)
             warnings.push_back(at + " is out of its range, 0 to 65535: the module uses " + number);
         break;
-    case ValueKind::Event:
+    case EventValue:
         if (negative || past32)
             warnings.push_back(at + " is out of its range, 0 to 4294967295: the module reads it as " +
                                number);
         break;
-    case ValueKind::Flag:
+    case FlagValue:
         if (negative || past32 || parsed > 1)
             warnings.push_back(at + " should be 0 or 1: the module takes any number but 0 as on");
         break;
-    case ValueKind::Modifier:
+    case ModifierValue:
         break;
     }
 }
 
-// The value the module reads for a key, as the reader yields it.
-uint32_t UsedValue(const SettingsFile& file, int section, const KnownKey& key) {
-    const WheelSettings& s = file.values;
-    std::string name = key.name;
-    if (name == "Sensitivity") return s.Sensitivity;
-    if (name == "Notch") return s.Notch;
-    if (name == "FastWithin") return s.FastWithin;
-    if (name == "SetControlActive") return s.SetControlActive;
-    if (name == "SetControlInactive") return s.SetControlInactive;
-    if (name == "ToggleControl") return s.ToggleControl;
-    if (name == "Modifier") return s.Modifier;
-    const char* sectionName = RouteSections[section];
-    // Route keys are read from the file directly: a route that does not exist
-    // keeps no values.
-    UINT fallback = name == "PassOn" ? (section == MainRoute ? 1 : 0) : 0;
-    return GetPrivateProfileIntA(sectionName, key.name, fallback, file.path.c_str());
+// The value the module reads for a key of a section. A held route that does
+// not exist reads nothing but its Forward and Back, which are 0.
+uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
+    const RouteSettings& route = s.Routes[section];
+    switch (key) {
+    case SensitivityKey: return s.Sensitivity;
+    case SetControlActiveKey: return s.SetControlActive;
+    case SetControlInactiveKey: return s.SetControlInactive;
+    case ToggleControlKey: return s.ToggleControl;
+    case ModifierKey: return s.Modifier;
+    case NotchKey: return s.Notch;
+    case FastWithinKey: return s.FastWithin;
+    case InvertKey: return route.Exists && route.Invert;
+    case PassOnKey: return route.Exists && route.PassOn;
+    default: return route.Exists ? route.Events[key - ForwardKey] : 0;
+    }
 }
 
 std::string ReadAsText(const std::string& path) {
@@ -297,31 +274,24 @@ void CheckLines(const SettingsFile& file, Parsed& parsed, std::vector<std::strin
         }
         if (section == -1 || ignoredSection)
             continue;  // said once, at the section
-        const KnownKey* key = FindKey(name, section);
-        if (!key) {
+        SettingsKey key = FindKey(name, section);
+        if (key == SettingsKeyCount) {
             warnings.push_back(at + "the module knows no key " + Shown(name) + " in [" +
                                RouteSections[section] + "] and ignores it" +
                                Nearest(name, KeyNames(section)));
             continue;
         }
-        Origin& origin = parsed.keys[section][key - Keys];
-        if (origin.line) {
-            warnings.push_back(at + key->name + " appears again in [" + RouteSections[section] +
-                               "]: the module uses the first one, on line " +
-                               std::to_string(origin.line));
+        int& firstLine = parsed.keyLine[section][key];
+        if (firstLine) {
+            warnings.push_back(at + SettingsKeys[key].name + " appears again in [" +
+                               RouteSections[section] + "]: the module uses the first one, on line " +
+                               std::to_string(firstLine));
             continue;
         }
-        origin.line = number;
-        origin.text = value;
-        CheckValue(*key, value, UsedValue(file, section, *key), number, warnings);
+        firstLine = number;
+        CheckValue(SettingsKeys[key], value, UsedValue(file.values, section, key), number,
+                   warnings);
     }
-}
-
-int KeyIndex(const char* name) {
-    for (size_t i = 0; i < sizeof Keys / sizeof Keys[0]; ++i)
-        if (std::string(Keys[i].name) == name)
-            return int(i);
-    return 0;
 }
 
 // Settings that are each fine but do not work together.
@@ -329,9 +299,7 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
                    std::vector<std::string>& warnings) {
     const WheelSettings& s = file.values;
     const uint32_t switches[3] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl};
-    auto switchOrigin = [&](int which) {
-        return parsed.keys[MainRoute][KeyIndex(SwitchName(which).c_str())];
-    };
+    auto switchLine = [&](int which) { return parsed.keyLine[MainRoute][SetControlActiveKey + which]; };
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
             if (switches[a] != switches[b])
@@ -348,8 +316,7 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
                                      ? std::string("it always leaves the control ") +
                                            (after(0) ? "on" : "off")
                                      : "it switches the control over";
-            Origin origin = switchOrigin(b).line ? switchOrigin(b) : switchOrigin(a);
-            warnings.push_back(Where(origin) + SwitchName(a) + " and " + SwitchName(b) +
+            warnings.push_back(Where(switchLine(b) ? switchLine(b) : switchLine(a)) + SwitchName(a) + " and " + SwitchName(b) +
                                " are both " + std::to_string(switches[a]) +
                                ": that one event does both, in the order on, off, over, so " +
                                effect);
@@ -361,10 +328,11 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
             std::string keys;
             for (int kind = 0; kind < TurnKinds && r.Exists; ++kind)
                 if (r.Events[kind] && r.Events[kind] == switches[which])
-                    keys += std::string(keys.empty() ? "" : ", ") + EventKeys[kind];
+                    keys += std::string(keys.empty() ? "" : ", ") +
+                            SettingsKeys[ForwardKey + kind].name;
             if (keys.empty())
                 continue;
-            warnings.push_back(Where(switchOrigin(which)) + SwitchName(which) + " is " +
+            warnings.push_back(Where(switchLine(which)) + SwitchName(which) + " is " +
                                std::to_string(switches[which]) + ", which the wheel also sends ([" +
                                RouteSections[route] + "] " + keys +
                                "): every such turn switches the wheel control too");
@@ -373,8 +341,7 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
     const int modifierRoute[4] = {-1, ShiftRoute, CtrlRoute, AltRoute};
     int shadowed = modifierRoute[s.Modifier];
     if (shadowed > 0 && s.Routes[shadowed].Exists) {
-        Origin origin = parsed.keys[MainRoute][KeyIndex("Modifier")];
-        warnings.push_back(Where(origin) + "Modifier is " + ModifierNames[s.Modifier] + ", but " +
+        warnings.push_back(Where(parsed.keyLine[MainRoute][ModifierKey]) + "Modifier is " + ModifierNames[s.Modifier] + ", but " +
                            ModifierNames[s.Modifier] + " also picks the [" +
                            RouteSections[shadowed] +
                            "] route, so the main route is never taken and its events never sent");

@@ -45,6 +45,7 @@ protected:
     }
 
     void TearDown() override {
+        HoldAlt(false);  // a test that held Alt lets it go, whatever happened
         module_.reset();
         EXPECT_THAT(HostFaults(), ::testing::IsEmpty());
         EXPECT_EQ(LiveHookCount(), 0u) << "a hook left behind";

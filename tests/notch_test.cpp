@@ -61,10 +61,7 @@ protected:
 
     void StartWith(const std::string& lines) {
         stamper_.reset();
-        ModuleCopy& copy = Load();
-        copy.WriteFile("WheelThrottle.ini", "[Config]\n" + lines + "\n");
-        copy.SupplyThroughPanels();
-        copy.Start();
+        StartByName("[Config]\n" + lines + "\n");
     }
 
     void Restart() {

@@ -103,17 +103,7 @@ const RouteCase Cases[] = {
 
 class RoutesTest : public ModuleTest {
 protected:
-    void TearDown() override {
-        HoldAlt(false);
-        ModuleTest::TearDown();
-    }
-
-    void StartWith(const std::string& settings) {
-        ModuleCopy& copy = Load();
-        copy.WriteFile("WheelThrottle.ini", "[Config]\n" + settings);
-        copy.SupplyThroughPanels();
-        copy.Start();
-    }
+    void StartWith(const std::string& settings) { StartByName("[Config]\n" + settings); }
 };
 
 TEST_F(RoutesTest, HeldKeysAndButtonsPickTheRouteAndItsEvents) {
