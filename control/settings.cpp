@@ -6,13 +6,13 @@
 
 namespace {
 
-char ModulePath[PathCapacity];
-char SettingsPath[PathCapacity];
+WCHAR ModulePath[PathCapacity];
+WCHAR SettingsPath[PathCapacity];
 
 }  // namespace
 
 void ReadSettings(HINSTANCE module) {
-    DWORD length = GetModuleFileNameA(module, ModulePath, PathCapacity);
+    DWORD length = GetModuleFileNameW(module, ModulePath, PathCapacity);
     bool named = NameSettingsFile(ModulePath, length, SettingsPath);
     ReadWheelSettings(named ? SettingsPath : nullptr, WheelHookSettings);
     SetSwitchingEvents(WheelHookSettings.SetControlActive, WheelHookSettings.SetControlInactive,

@@ -10,35 +10,52 @@ namespace {
 
 TurnState HookTurnState;
 
-void TranslateWheel(MSG* msg) {
-    if (!ControlIsOn())
-        return;
-    Turn turn = TranslateTurn(WheelHookSettings, HookTurnState, msg->wParam, msg->time,
-                              [] { return GetKeyState(VK_MENU) < 0; });
-    if (turn.event)
-        SendHostEvent(turn.event, 0);
-    if (turn.withhold)
-        msg->message = WM_NULL;  // keeps the simulator from acting on it too
-}
+bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
 
 }  // namespace
 
 void PrepareWheelHook() { ResetTurnState(WheelHookSettings, HookTurnState); }
 
-// Out of line and with the hook's own signature, so that the hook reaches it
-// with a plain jump and every other message costs one comparison and the
-// call on.
-__attribute__((noinline)) LRESULT CALLBACK WheelMessageHookProc(int code, WPARAM removal,
-                                                                LPARAM message) {
-    TranslateWheel(reinterpret_cast<MSG*>(message));
-    return CallNextHookEx(nullptr, code, removal, message);
+// A message counts once, when it is removed from the queue. One that is only
+// peeked at changes nothing and sends nothing; it is decided on a copy of the
+// state so that a host that looks at what it peeks sees what the removal will
+// hand on (WM_NULL where the module will withhold it).
+extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
+    if (!ControlIsOn())
+        return;
+    if (!(removal & PM_REMOVE)) {
+        TurnState unchanged = HookTurnState;
+        if (TranslateTurn(WheelHookSettings, unchanged, msg->wParam, msg->time, AltHeld).withhold)
+            msg->message = WM_NULL;
+        return;
+    }
+    // All state (sums, last turns) is settled by TranslateTurn before the
+    // send: a host that removes messages inside its send-event service enters
+    // this hook again from there, and each of those messages then counts on
+    // the state this one left, in order. Nothing here may change after the
+    // send.
+    Turn turn = TranslateTurn(WheelHookSettings, HookTurnState, msg->wParam, msg->time, AltHeld);
+    if (turn.withhold)
+        msg->message = WM_NULL;  // keeps the simulator from acting on it too
+    if (turn.event)
+        SendHostEvent(turn.event, 0);
 }
 
-// Looks at neither the hook code nor the removal flag: a wheel message that is
-// only peeked at counts too. The message is never withheld, and changed only
-// when its route's PassOn is off and the route acted on it.
-LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message) {
-    if (reinterpret_cast<const MSG*>(message)->message == WM_MOUSEWHEEL)
-        return WheelMessageHookProc(code, removal, message);
-    return CallNextHookEx(nullptr, code, removal, message);
+// Every message costs one comparison and the call on. The call on is a jump
+// with the hook handle's null slipped in under the return address, so that
+// CallNextHookEx returns straight to Windows: a hook further down the chain
+// that stops and frees the module never returns into this code. The stack
+// the caller sees is the same, as CallNextHookEx takes its four arguments off
+// where the caller put three and the null.
+extern "C" __attribute__((naked)) LRESULT CALLBACK WheelHookProc(int, WPARAM, LPARAM) {
+    asm("    movl 12(%esp), %eax\n"          // the message record
+        "    cmpl $0x20A, 4(%eax)\n"         // WM_MOUSEWHEEL
+        "    jne 1f\n"
+        "    pushl %eax\n"
+        "    pushl 12(%esp)\n"               // the removal flag
+        "    call _TranslateWheelMessage@8\n"
+        "1:  popl %ecx\n"
+        "    pushl $0\n"
+        "    pushl %ecx\n"
+        "    jmp *__imp__CallNextHookEx@16\n");
 }

@@ -14,6 +14,9 @@ extern WheelSettings WheelHookSettings;
 // forgotten.
 void PrepareWheelHook();
 
+extern "C" {
+// The hook procedure Windows calls for every message the thread retrieves.
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message);
-// The hook's path for wheel messages.
-LRESULT CALLBACK WheelMessageHookProc(int code, WPARAM removal, LPARAM message);
+// Its path for wheel messages: what the message does, before it is handed on.
+void __stdcall TranslateWheelMessage(WPARAM removal, MSG* message);
+}

@@ -23,7 +23,7 @@ const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 
 namespace {
 
-constexpr char SettingsExtension[] = ".ini";
+constexpr WCHAR SettingsExtension[] = L".ini";
 
 constexpr uint32_t DefaultSensitivity = 120;
 constexpr uint32_t DefaultSetControlActiveEvent = 71680;    // 0x11800
@@ -37,13 +37,26 @@ constexpr uint32_t DefaultMainEvents[TurnKinds] = {
     65602,  // 0x10042, back fast
 };
 
-UINT ReadNumber(const char* section, SettingsKey key, UINT fallback, const char* path) {
-    return path ? GetPrivateProfileIntA(section, SettingsKeys[key].name, fallback, path) : fallback;
+// The file's names are ASCII; the wide reader takes them widened.
+struct WideName {
+    WCHAR text[24];
+    explicit WideName(const char* name) {
+        DWORD i = 0;
+        for (; name[i] && i + 1 < sizeof text / sizeof text[0]; ++i)
+            text[i] = WCHAR(name[i]);
+        text[i] = 0;
+    }
+};
+
+UINT ReadNumber(const char* section, SettingsKey key, UINT fallback, const WCHAR* path) {
+    return path ? GetPrivateProfileIntW(WideName(section).text, WideName(SettingsKeys[key].name).text,
+                                        fallback, path)
+                : fallback;
 }
 
 // A value past the 16-bit range saturates rather than wrapping round to a
 // small one (for Sensitivity, a much more sensitive one).
-uint16_t ReadWord(SettingsKey key, UINT fallback, const char* path) {
+uint16_t ReadWord(SettingsKey key, UINT fallback, const WCHAR* path) {
     UINT value = ReadNumber(SettingsSection, key, fallback, path);
     return value > 0xFFFF ? 0xFFFF : uint16_t(value);
 }
@@ -62,14 +75,21 @@ bool SameWordIgnoringCase(const char* a, const char* b) {
 
 // The first word counts, so a comment after it does no harm; an unknown name
 // counts as none.
-WheelModifier ReadModifier(const char* path) {
-    char name[16] = "None";
+WheelModifier ReadModifier(const WCHAR* path) {
+    WCHAR read[16] = L"None";
     if (path)
-        GetPrivateProfileStringA(SettingsSection, SettingsKeys[ModifierKey].name, "None", name,
-                                 sizeof name, path);
-    for (char* c = name; *c; ++c)
-        if (*c == ' ' || *c == '\t' || *c == ';')
-            *c = '\0';
+        GetPrivateProfileStringW(WideName(SettingsSection).text,
+                                 WideName(SettingsKeys[ModifierKey].name).text, L"None", read,
+                                 sizeof read / sizeof read[0], path);
+    // Only ASCII names are known: any other character makes the name unknown.
+    char name[16];
+    for (DWORD i = 0; i < sizeof name; ++i) {
+        WCHAR c = read[i];
+        name[i] = c == ' ' || c == '\t' || c == ';' ? '\0' : c < 0x80 ? char(c) : '\x7F';
+        if (!name[i])
+            break;
+    }
+    name[sizeof name - 1] = '\0';
     for (int m = ShiftModifier; m <= AltModifier; ++m)
         if (SameWordIgnoringCase(name, ModifierNames[m]))
             return WheelModifier(m);
@@ -78,7 +98,7 @@ WheelModifier ReadModifier(const char* path) {
 
 // A held route's fast events default to its slow ones, so a route that names
 // only Forward and Back sends those for every turn.
-void ReadRoute(WheelRoute route, const char* path, RouteSettings& settings) {
+void ReadRoute(WheelRoute route, const WCHAR* path, RouteSettings& settings) {
     const char* section = RouteSections[route];
     bool held = route != MainRoute;
     uint32_t forward =
@@ -99,12 +119,12 @@ void ReadRoute(WheelRoute route, const char* path, RouteSettings& settings) {
 
 }  // namespace
 
-bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath) {
+bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath) {
     if (length == 0 || length >= PathCapacity)
         return false;
     DWORD stem = length;
     for (DWORD i = length; i > 0; --i) {
-        char c = modulePath[i - 1];
+        WCHAR c = modulePath[i - 1];
         if (c == '\\' || c == '/')
             break;
         if (c == '.') {
@@ -112,16 +132,17 @@ bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath) 
             break;
         }
     }
-    if (stem + sizeof SettingsExtension > PathCapacity)
+    constexpr DWORD extension = sizeof SettingsExtension / sizeof SettingsExtension[0];
+    if (stem + extension > PathCapacity)
         return false;
     for (DWORD i = 0; i < stem; ++i)
         settingsPath[i] = modulePath[i];
-    for (DWORD i = 0; i < sizeof SettingsExtension; ++i)
+    for (DWORD i = 0; i < extension; ++i)
         settingsPath[stem + i] = SettingsExtension[i];
     return true;
 }
 
-void ReadWheelSettings(const char* path, WheelSettings& settings) {
+void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
     settings.Sensitivity = ReadWord(SensitivityKey, DefaultSensitivity, path);
     settings.SetControlActive =
         ReadNumber(SettingsSection, SetControlActiveKey, DefaultSetControlActiveEvent, path);

@@ -1,7 +1,8 @@
 // The settings file: which file a module reads, which sections and keys it
 // holds, and how each value is read and bounded. Compiled into the module and
 // into the stand-in host, so that both read a file the same way. Uses nothing
-// but the system's profile reader.
+// but the system's profile reader, in its wide-character form, so that a
+// folder name in any language names the file.
 #pragma once
 
 #include <windows.h>
@@ -88,8 +89,8 @@ extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl",
 // the last separator counts) becomes ".ini", or ".ini" is appended. False when
 // the result would not fit in PathCapacity, since a cut path names some other
 // file.
-bool NameSettingsFile(const char* modulePath, DWORD length, char* settingsPath);
+bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath);
 
 // Every key from the file; a missing file, section or key gives its default,
 // and a null path gives the defaults throughout.
-void ReadWheelSettings(const char* settingsPath, WheelSettings& settings);
+void ReadWheelSettings(const WCHAR* settingsPath, WheelSettings& settings);

@@ -34,6 +34,7 @@ struct TurnState {
 enum TurnOutcome {
     ModifierNotHeld,  // no route takes the message
     NothingToAdd,     // notch mode, delta 0
+    NoEventThatWay,   // notch mode: the route sends nothing for either turn that way
     PartOfANotch,     // notch mode: added to the sum, which holds no whole notch
     Turned,
 };
@@ -108,7 +109,9 @@ inline bool TakeWholeNotches(TurnState& state, int route, int32_t delta, uint32_
     return true;
 }
 
-// wParam and time as the retrieved message has them.
+// wParam and time as the retrieved message has them. A message is withheld
+// (with the route's PassOn off) only when the module acts on it: when it sends
+// an event, or in notch mode when it adds to the sum.
 template <typename AltHeld>
 Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
                    AltHeld altHeld) {
@@ -116,34 +119,38 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     if (turn.route < 0)
         return turn;
     const RouteSettings& route = settings.Routes[turn.route];
-    turn.withhold = !route.PassOn;
     // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
     // so that an inverted -32768 is a forward turn of 32768.
     int32_t delta = int16_t(HIWORD(wParam));
     if (route.Invert)
         delta = -delta;
+    bool forward = delta >= 0;
+    const uint32_t* events = route.Events + (forward ? ForwardSlowTurn : BackSlowTurn);
     uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
     if (settings.Notch) {
-        turn.outcome = delta == 0 ? NothingToAdd : PartOfANotch;
-        if (delta == 0) {
-            turn.withhold = false;
+        // A direction that sends nothing adds nothing, so a turn that way
+        // neither takes the sum nor is kept from the simulator.
+        if (delta == 0 || !(events[0] | events[1])) {
+            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
             return turn;
         }
+        turn.outcome = PartOfANotch;
+        turn.withhold = !route.PassOn;  // no view zoom from part-notches either
         if (!TakeWholeNotches(state, turn.route, delta, settings.Notch, size))
-            return turn;  // withheld all the same: no view zoom from part-notches
+            return turn;
     }
     // One event per turn, however many notches it carries; strictly greater
     // than Sensitivity is fast, and so is a quick turn the same way. The
     // millisecond counter wraps every 49.7 days; the unsigned difference does
     // not mind.
     turn.outcome = Turned;
-    bool forward = delta >= 0;
     auto& last = state.last[turn.route];
     bool quick = settings.FastWithin && last.seen && last.forward == forward &&
                  DWORD(time - last.time) <= settings.FastWithin;
     bool fast = size > settings.Sensitivity || quick;
-    turn.event = route.Events[(forward ? ForwardSlowTurn : BackSlowTurn) + fast];
+    turn.event = events[fast];
     if (turn.event) {
+        turn.withhold = !route.PassOn;
         last.seen = true;
         last.forward = forward;
         last.time = time;

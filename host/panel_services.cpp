@@ -2,7 +2,14 @@
 
 #include "host/import_table.h"
 
+#include <atomic>
+
 namespace {
+
+// How many calls into the host are under way, on any thread. A host may stop
+// the module from inside one of them, and free it before the call returns
+// into the module's code.
+std::atomic<int32_t> HostCallsUnderway{0};
 
 typedef void (__stdcall *SendEventService)(uint32_t event, uint32_t value);
 typedef void (__stdcall *HandlerService)(HostEventHandler handler, void* userData);
@@ -12,38 +19,42 @@ typedef void (__stdcall *ElementValueService)(void* element, uint32_t value);
 // Read afresh at every call; null while the host has supplied no table.
 void* const* Table() { return static_cast<void* const*>(CurrentPanelServices()); }
 
-template <typename Service>
-Service At(void* const* table, PanelServiceEntry entry) {
-    return reinterpret_cast<Service>(table[entry]);
+template <typename Service, typename... Arguments>
+void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
+    ++HostCallsUnderway;
+    reinterpret_cast<Service>(table[entry])(arguments...);
+    --HostCallsUnderway;
 }
 
 }  // namespace
 
 void SendHostEvent(uint32_t event, uint32_t value) {
     if (void* const* table = Table())
-        At<SendEventService>(table, SendEventEntry)(event, value);
+        Call<SendEventService>(table, SendEventEntry, event, value);
 }
+
+bool InsideAHostCall() { return HostCallsUnderway.load() != 0; }
 
 bool RegisterHostEventHandler(HostEventHandler handler) {
     void* const* table = Table();
     if (table)
-        At<HandlerService>(table, RegisterEventHandlerEntry)(handler, nullptr);
+        Call<HandlerService>(table, RegisterEventHandlerEntry, handler, nullptr);
     return table != nullptr;
 }
 
 bool UnregisterHostEventHandler(HostEventHandler handler) {
     void* const* table = Table();
     if (table)
-        At<HandlerService>(table, UnregisterEventHandlerEntry)(handler, nullptr);
+        Call<HandlerService>(table, UnregisterEventHandlerEntry, handler, nullptr);
     return table != nullptr;
 }
 
 void CallElementService(PanelServiceEntry entry, void* element) {
     if (void* const* table = Table())
-        At<ElementService>(table, entry)(element);
+        Call<ElementService>(table, entry, element);
 }
 
 void CallElementValueService(PanelServiceEntry entry, void* element, uint32_t value) {
     if (void* const* table = Table())
-        At<ElementValueService>(table, entry)(element, value);
+        Call<ElementValueService>(table, entry, element, value);
 }

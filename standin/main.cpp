@@ -1,6 +1,7 @@
 // The stand-in host: plays the simulator's part so that a pilot can check an
 // installation and its settings file, and a developer can see the module work.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -38,9 +39,9 @@ void Print(const std::string& line) {
 }
 
 std::string ExeFolder() {
-    char path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    std::string s(path, n);
+    wchar_t path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    std::string s = standin::Utf8(path, n);
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
@@ -51,7 +52,15 @@ int Refuse(const std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+    SetConsoleOutputCP(CP_UTF8);  // paths are printed as UTF-8
+    // The wide command line: a path in any language comes through whole.
+    int argc = 0;
+    wchar_t** wideArgv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i)
+        argv.push_back(standin::Utf8(wideArgv[i], wcslen(wideArgv[i])));
+    LocalFree(wideArgv);
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     standin::LoadWay way = standin::LoadWay::ByName;
     enum { Live, Demo, Script, Check } mode = Live;
@@ -103,7 +112,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!module.Load(modulePath, way, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        DWORD attributes = GetFileAttributesA(module.Path().c_str());
+        DWORD attributes = GetFileAttributesW(standin::Wide(module.Path()).c_str());
         if (mode == Check && attributes != INVALID_FILE_ATTRIBUTES &&
             !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             // A module that is there but will not load: its settings can be checked all the same.

@@ -1,14 +1,15 @@
 #include "standin/module.h"
 
 #include "standin/host_services.h"
+#include "standin/text.h"
 
 namespace standin {
 namespace {
 
 std::string FullPath(const std::string& path) {
-    char full[MAX_PATH * 4];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return n && n < sizeof full ? std::string(full, n) : path;
+    wchar_t full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameW(Wide(path).c_str(), MAX_PATH * 4, full, nullptr);
+    return n && n < MAX_PATH * 4 ? Utf8(full, n) : path;
 }
 
 // The loader's reasons, in the pilot's words, with what to do about them.
@@ -20,11 +21,11 @@ std::string LoadFailure(const std::string& path, DWORD error) {
     case ERROR_INVALID_NAME:
         cause = "there is no such file. Put WheelThrottle.dll beside this program, or name it "
                 "with --module PATH";
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES)
             cause = "a DLL it needs is missing";
         break;
     case ERROR_MOD_NOT_FOUND:
-        cause = GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES
+        cause = GetFileAttributesW(Wide(path).c_str()) == INVALID_FILE_ATTRIBUTES
                     ? "there is no such file. Put WheelThrottle.dll beside this program, or name "
                       "it with --module PATH"
                     : "a DLL it needs is missing";
@@ -65,7 +66,7 @@ namespace {
 bool Stamp(const std::string& path, FILETIME& written) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     written = {};
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     written = data.ftLastWriteTime;
@@ -76,10 +77,11 @@ bool Stamp(const std::string& path, FILETIME& written) {
 
 SettingsFile ReadSettingsFile(const std::string& modulePath) {
     SettingsFile file;
-    char path[PathCapacity];
-    bool named = NameSettingsFile(modulePath.c_str(), DWORD(modulePath.size()), path);
+    std::wstring module = Wide(modulePath);
+    wchar_t path[PathCapacity];
+    bool named = NameSettingsFile(module.c_str(), DWORD(module.size()), path);
     if (named)
-        file.path = path;
+        file.path = Utf8(path, wcslen(path));
     file.found = Stamp(file.path, file.written);
     ReadWheelSettings(named ? path : nullptr, file.values);
     return file;
@@ -88,11 +90,11 @@ SettingsFile ReadSettingsFile(const std::string& modulePath) {
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     path_ = FullPath(path);
     way_ = way;
-    if (path_.size() >= MAX_PATH) {
+    if (Wide(path_).size() >= MAX_PATH) {
         error = LoadFailure(path_, ERROR_FILENAME_EXCED_RANGE);
         return false;
     }
-    DWORD attributes = GetFileAttributesA(path_.c_str());
+    DWORD attributes = GetFileAttributesW(Wide(path_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         error = "cannot load " + path_ + ": it is a folder, not the module. Name the DLL itself "
                 "with --module PATH";
@@ -103,17 +105,17 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     if (name.find('.', name.find_last_of("\\/") + 1) == std::string::npos)
         name += '.';
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    module_ = LoadLibraryA(name.c_str());
+    module_ = LoadLibraryW(Wide(name).c_str());
     DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!module_) {
         error = LoadFailure(path_, loadError);
         return false;
     }
-    char loaded[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameA(module_, loaded, sizeof loaded);
-    if (n && n < sizeof loaded)
-        path_.assign(loaded, n);
+    wchar_t loaded[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(module_, loaded, MAX_PATH * 4);
+    if (n && n < MAX_PATH * 4)
+        path_ = Utf8(loaded, n);
 
     // Looked up once: the exports a module has do not change while it is loaded.
     const char* missing = nullptr;

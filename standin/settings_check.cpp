@@ -362,15 +362,15 @@ std::string FileName(const std::string& path) { return path.substr(path.find_las
 // A settings file under a name the module does not read.
 void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warnings) {
     std::string folder = Folder(file.path), name = FileName(file.path);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     std::vector<std::string> others;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             continue;
-        std::string other = found.cFileName;
+        std::string other = Utf8(found.cFileName, wcslen(found.cFileName));
         std::string lower = Lower(other);
         if (Same(other, name))
             continue;
@@ -380,7 +380,7 @@ void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warning
                                "one too many; rename it to " + name);
         else if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".ini") == 0)
             others.push_back(other);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     for (const std::string& other : others)
         warnings.push_back("the file " + other + " is there, but the module reads " + name +

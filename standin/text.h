@@ -7,6 +7,12 @@
 
 namespace standin {
 
+// Paths are kept as UTF-8 and handed to the system's wide-character
+// functions, so that a folder named in any language works.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const std::wstring& wide);
+std::string Utf8(const wchar_t* wide, size_t length);
+
 // The whole file, bytes as they are; "-" reads standard input. False when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

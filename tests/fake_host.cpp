@@ -3,6 +3,8 @@
 #include "tests/hook_recorder.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <stdexcept>
@@ -25,6 +27,7 @@ struct Registration {
 std::vector<Registration> Handlers;
 std::atomic<unsigned> ProcessorFaults{0};
 std::atomic<uint32_t> EventAtRegistration{0};
+std::map<int, std::function<void()>> ServiceActions;
 
 typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
@@ -33,20 +36,36 @@ void Record(int table, int entry, uint32_t a, uint32_t b) {
     Calls.push_back({table, entry, a, b, GetCurrentThreadId()});
 }
 
+// What the test asked the host to do inside the entry, once its own work is done.
+void Act(int entry) {
+    std::function<void()> action;
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        auto found = ServiceActions.find(entry);
+        if (found != ServiceActions.end())
+            action = found->second;
+    }
+    if (action)
+        action();
+}
+
 
 template <int T, int E>
 void __stdcall ElementEntry(void* element) {
     Record(T, E, uint32_t(uintptr_t(element)), 0);
+    Act(E);
 }
 
 template <int T, int E>
 void __stdcall ElementValueEntry(void* element, uint32_t value) {
     Record(T, E, uint32_t(uintptr_t(element)), value);
+    Act(E);
 }
 
 template <int T>
 void __stdcall SendEvent(uint32_t event, uint32_t value) {
     Record(T, 79, event, value);
+    Act(79);
 }
 
 template <int T>
@@ -61,19 +80,23 @@ void __stdcall RegisterHandler(void* handler, void* user) {
     }
     if (uint32_t event = EventAtRegistration)
         reinterpret_cast<Handler>(handler)(event, 0, nullptr);
+    Act(80);
 }
 
 template <int T>
 void __stdcall UnregisterHandler(void* handler, void* user) {
     Record(T, 81, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
-    std::lock_guard<std::mutex> guard(Lock);
-    for (auto it = Handlers.begin(); it != Handlers.end(); ++it) {
-        if (it->handler == handler && it->table == T) {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        auto it = Handlers.begin();
+        while (it != Handlers.end() && !(it->handler == handler && it->table == T))
+            ++it;
+        if (it != Handlers.end())
             Handlers.erase(it);
-            return;
-        }
+        else
+            Faults.push_back("handler unregistered that this table never registered");
     }
-    Faults.push_back("handler unregistered that this table never registered");
+    Act(81);
 }
 
 // Every entry the module has no business calling records a fault.
@@ -126,11 +149,22 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-// Test paths are plain ASCII. Past MAX_PATH they take the \\?\ prefix, which
-// the wide functions accept (and which leaves ".." unresolved, so only there).
+// Test paths are UTF-8, so that folders can bear names in any language. Past
+// MAX_PATH characters they take the \\?\ prefix, which the wide functions
+// accept (and which leaves ".." unresolved, so only there).
 std::wstring Long(const std::string& path) {
-    std::wstring wide(path.begin(), path.end());
-    return path.size() < MAX_PATH ? wide : L"\\\\?\\" + wide;
+    int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], n);
+    return wide.size() < MAX_PATH ? wide : L"\\\\?\\" + wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string utf8(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], n, nullptr, nullptr);
+    return utf8;
 }
 
 void MakeFolders(const std::string& path) {
@@ -144,8 +178,7 @@ void RemoveTree(const std::string& folder) {
     HANDLE search = FindFirstFileW(Long(folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::wstring wide = found.cFileName;
-            std::string name(wide.begin(), wide.end());
+            std::string name = Utf8(found.cFileName);
             if (name == "." || name == "..")
                 continue;
             std::string path = folder + "\\" + name;
@@ -181,6 +214,12 @@ void ResetHost() {
     Handlers.clear();
     ProcessorFaults = 0;
     EventAtRegistration = 0;
+    ServiceActions.clear();
+}
+
+void DuringService(int entry, std::function<void()> action) {
+    std::lock_guard<std::mutex> guard(Lock);
+    ServiceActions[entry] = std::move(action);
 }
 
 void NoteFault(const std::string& what) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ void NoteFault(const std::string& what);
 // A host whose registration service dispatches this event to the handler at
 // once, before returning; 0 for none. Cleared by ResetHost.
 void RaiseAtRegistration(uint32_t event);
+// A host that does this inside every call of the entry (79: send event, 80:
+// register, 81: unregister, 24-31: the gauge services), after recording it;
+// an empty action does nothing. Cleared by ResetHost.
+void DuringService(int entry, std::function<void()> action);
 // As the host does for each event it dispatches: every registered handler once.
 void DispatchHostEvent(uint32_t event, uint32_t value = 0);
 

@@ -21,7 +21,8 @@ class FootprintTest : public ModuleTest {};
 
 // Only the system's own two DLLs, no runtime; and nothing newer than Windows
 // XP SP2, the oldest system the simulator runs on (GetModuleHandleExA came
-// with XP; the others date back to the first 32-bit Windows versions).
+// with XP; the others, the wide-character ones included, date back to the
+// first 32-bit Windows versions).
 TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
     ModuleCopy& copy = Load();
     auto* base = reinterpret_cast<const char*>(copy.Handle());
@@ -40,9 +41,9 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
     }
     ASSERT_EQ(imports.size(), 2u);
     EXPECT_THAT(imports["KERNEL32.DLL"],
-                UnorderedElementsAre("FreeLibrary", "GetCurrentThreadId", "GetModuleFileNameA",
-                                     "GetModuleHandleExA", "GetPrivateProfileIntA",
-                                     "GetPrivateProfileStringA"));
+                UnorderedElementsAre("FreeLibrary", "GetCurrentThreadId", "GetModuleFileNameW",
+                                     "GetModuleHandleExA", "GetPrivateProfileIntW",
+                                     "GetPrivateProfileStringW"));
     EXPECT_THAT(imports["USER32.DLL"],
                 UnorderedElementsAre("CallNextHookEx", "GetKeyState", "SetWindowsHookExA",
                                      "UnhookWindowsHookEx"));

@@ -238,6 +238,61 @@ TEST_F(LifecycleTest, StartsAndStopsInAnyNumberLeaveTheModuleFreeToUnload) {
     }
 }
 
+// A host that answers one of the module's calls into it by stopping the
+// module and freeing it before the call returns: the module stays mapped
+// (pinned until the process ends), so its code returns safely, and it is
+// stopped for good.
+TEST_F(LifecycleTest, StopAndFreeFromInsideTheModulesOwnCallDoNotCrash) {
+    struct Case {
+        const char* name;
+        int entry;  // the service the host stops and frees the module from
+    };
+    const Case cases[] = {
+        {"sending an event", 79},
+        {"registering the handler at start", 80},
+        {"unregistering it at stop", 81},
+        {"a gauge routine's service", 24},
+        {"a gauge routine's service with a value", 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy copy;
+        HMODULE handle = copy.Load();
+        std::string path = copy.Path();
+        copy.SupplyThroughPanels();
+        auto* stop = reinterpret_cast<void(__stdcall*)()>(copy.Export("DLLStop"));
+        bool done = false;
+        DuringService(c.entry, [&] {
+            if (done)
+                return;
+            done = true;
+            stop();
+            FreeLibrary(handle);
+        });
+        const uint32_t* linkage = reinterpret_cast<const uint32_t*>(copy.Export("Linkage"));
+        const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[6]));
+        copy.Start();
+        if (c.entry == 79)
+            TurnWheel(120);
+        else if (c.entry == 81)
+            copy.Stop();
+        else if (c.entry == 24)
+            reinterpret_cast<void(__stdcall*)()>(uintptr_t(header[3]))();
+        else if (c.entry == 25)
+            reinterpret_cast<void(__stdcall*)(uint32_t)>(uintptr_t(header[4]))(7);
+        copy.Forget();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(ProcessorFaultCount(), 0u);
+        EXPECT_TRUE(Mapped(path)) << "freed from inside its own call, yet unmapped";
+        EXPECT_EQ(LiveHookCount(), 0u);
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+        TakeEvents();
+        TurnWheel(-120);
+        EXPECT_THAT(TakeEvents(), IsEmpty());
+        DuringService(c.entry, nullptr);
+    }
+}
+
 TEST_F(LifecycleTest, OnlyTheStartingThreadIsWatched) {
     StartByName();
     std::thread other([] {

@@ -6,6 +6,7 @@
 // walks other paths (each of the four walks uses N plus its index), and a
 // failure names the seed, step and action.
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -16,42 +17,88 @@ namespace {
 
 const int StepsPerWalk = 25000;  // four walks: 100,000 steps
 
-// What the settings file holds; an absent key is not written.
+// The sections of the file, in the order in which a held route is chosen when
+// several of its keys are held; the flag in the message that picks each (Alt
+// has none: it is asked of the keyboard).
+const char* const Sections[] = {"Config", "Ctrl", "Shift", "Alt", "RightButton", "MiddleButton",
+                                "XButton1", "XButton2"};
+const WORD SectionFlags[] = {0, MK_CONTROL, MK_SHIFT, 0, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1,
+                             MK_XBUTTON2};
+const int SectionCount = 8, AltSection = 3;
+
+// The keys a section may hold; an absent key is not written.
+enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, InvertKey, ModifierKey, PassOnKey, NotchKey,
+           FastWithinKey, ForwardKey, ForwardFastKey, BackKey, BackFastKey, KeyCount };
+const char* const KeyNames[KeyCount] = {"Sensitivity", "SetControlActive", "SetControlInactive",
+                                        "ToggleControl", "Invert", "Modifier", "PassOn", "Notch",
+                                        "FastWithin", "Forward", "ForwardFast", "Back", "BackFast"};
+bool HeldRouteKey(int key) { return key == InvertKey || key == PassOnKey || key >= ForwardKey; }
+
+// What the settings file holds.
 struct FileSettings {
     bool exists = false;
-    bool has[7] = {};
-    uint32_t sensitivity = 0, on = 0, off = 0, toggle = 0;
-    int32_t invert = 0, passOn = 0;
+    bool has[SectionCount][KeyCount] = {};
+    uint32_t value[SectionCount][KeyCount] = {};
     std::string modifier;
 };
 
 // The module as the rules describe it.
 struct Model {
+    struct Route {
+        bool exists, invert, passOn;
+        uint32_t events[4];  // forward slow, forward fast, back slow, back fast
+    };
     bool started = false;
     int32_t active = 1;
     uint32_t sensitivity = 120, on = DefaultOn, off = DefaultOff, toggle = DefaultToggle;
-    bool invert = false, passOn = true;
+    uint32_t notch = 0, fastWithin = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
+    Route routes[SectionCount] = {};
+    // Kept from message to message: the notch sum and the route it belongs
+    // to, and each route's last turn that sent an event.
+    struct Kept {
+        int32_t sum = 0;
+        int sumRoute = 0;
+        bool seen[SectionCount] = {};
+        bool forward[SectionCount] = {};
+        DWORD time[SectionCount] = {};
+    } kept;
 
     void Start(const FileSettings& f) {
         started = true;
-        auto value = [&](int key, uint32_t read, uint32_t fallback) {
-            return f.exists && f.has[key] ? read : fallback;
+        auto value = [&](int section, int key, uint32_t fallback) {
+            return f.exists && f.has[section][key] ? f.value[section][key] : fallback;
         };
-        uint32_t s = value(0, f.sensitivity, 120);
-        sensitivity = s > 65535 ? 65535 : s;
-        on = value(1, f.on, DefaultOn);
-        off = value(2, f.off, DefaultOff);
-        toggle = value(3, f.toggle, DefaultToggle);
-        invert = value(4, uint32_t(f.invert), 0) != 0;
-        passOn = value(6, uint32_t(f.passOn), 1) != 0;
+        auto word = [&](int key, uint32_t fallback) {
+            uint32_t v = value(0, key, fallback);
+            return v > 65535 ? 65535u : v;
+        };
+        sensitivity = word(SensitivityKey, 120);
+        notch = word(NotchKey, 0);
+        fastWithin = word(FastWithinKey, 0);
+        on = value(0, OnKey, DefaultOn);
+        off = value(0, OffKey, DefaultOff);
+        toggle = value(0, ToggleKey, DefaultToggle);
         modifier = 0;
-        if (f.exists && f.has[5]) {
+        if (f.exists && f.has[0][ModifierKey]) {
             std::string m;
             for (char c : f.modifier)
                 m += char(std::tolower(static_cast<unsigned char>(c)));
             modifier = m == "shift" ? 1 : m == "ctrl" ? 2 : m == "alt" ? 3 : 0;
         }
+        const uint32_t mainEvents[4] = {ForwardSlow, ForwardFast, BackSlow, BackFast};
+        for (int r = 0; r < SectionCount; ++r) {
+            Route& route = routes[r];
+            bool held = r != 0;
+            route.events[0] = value(r, ForwardKey, held ? 0 : mainEvents[0]);
+            route.events[2] = value(r, BackKey, held ? 0 : mainEvents[2]);
+            route.events[1] = value(r, ForwardFastKey, held ? route.events[0] : mainEvents[1]);
+            route.events[3] = value(r, BackFastKey, held ? route.events[2] : mainEvents[3]);
+            route.exists = !held || route.events[0] || route.events[2];
+            route.invert = value(r, InvertKey, 0) != 0;
+            route.passOn = value(r, PassOnKey, held ? 0 : 1) != 0;
+        }
+        kept = Kept();
     }
 
     void HostEvent(uint32_t event) {
@@ -59,17 +106,57 @@ struct Model {
             active = SwitchedState(active, event, on, off, toggle);
     }
 
-    // The event a wheel message sends, or 0.
-    uint32_t Wheel(int16_t rawDelta, WORD keys, bool alt) const {
-        if (!started || !active)
-            return 0;
+    int RouteFor(WORD keys, bool alt) const {
+        for (int r = 1; r < SectionCount; ++r)
+            if (routes[r].exists && (r == AltSection ? alt : (keys & SectionFlags[r]) != 0))
+                return r;
         if ((modifier == 1 && !(keys & MK_SHIFT)) || (modifier == 2 && !(keys & MK_CONTROL)) ||
             (modifier == 3 && !alt))
-            return 0;
-        int64_t delta = invert ? -int64_t(rawDelta) : int64_t(rawDelta);
-        if (delta >= 0)
-            return delta > int64_t(sensitivity) ? ForwardFast : ForwardSlow;
-        return -delta > int64_t(sensitivity) ? BackFast : BackSlow;
+            return -1;
+        return 0;
+    }
+
+    struct Outcome {
+        uint32_t event = 0;
+        bool withheld = false;
+    };
+
+    // What a wheel message does when it is removed; a peek asks the same of
+    // a copy of the model, and keeps nothing.
+    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time) {
+        Outcome out;
+        int r = started && active ? RouteFor(keys, alt) : -1;
+        if (r < 0)
+            return out;
+        const Route& route = routes[r];
+        int64_t delta = route.invert ? -int64_t(rawDelta) : int64_t(rawDelta);
+        bool forward = delta >= 0;
+        const uint32_t* events = route.events + (forward ? 0 : 2);
+        int64_t size = delta < 0 ? -delta : delta;
+        if (notch) {
+            if (delta == 0 || (events[0] == 0 && events[1] == 0))
+                return out;
+            out.withheld = !route.passOn;
+            if (kept.sumRoute != r || (kept.sum > 0) != (delta > 0))
+                kept.sum = 0;
+            kept.sumRoute = r;
+            kept.sum += int32_t(delta);
+            int64_t whole = (kept.sum < 0 ? -int64_t(kept.sum) : kept.sum) / notch * notch;
+            if (whole == 0)
+                return out;
+            kept.sum -= int32_t(kept.sum < 0 ? -whole : whole);
+            size = whole;
+        }
+        bool quick = fastWithin && kept.seen[r] && kept.forward[r] == forward &&
+                     DWORD(time - kept.time[r]) <= fastWithin;
+        out.event = events[size > int64_t(sensitivity) || quick];
+        if (out.event) {
+            out.withheld = !route.passOn;
+            kept.seen[r] = true;
+            kept.forward[r] = forward;
+            kept.time[r] = time;
+        }
+        return out;
     }
 };
 
@@ -109,23 +196,37 @@ protected:
                      0xFFFFFFFF, uint32_t(random_())});
     }
 
+    uint32_t RandomValue(int key) {
+        switch (key) {
+        case SensitivityKey:
+            return Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
+                         4294967295u, uint32_t(random_() % 70000)});
+        case OnKey: case OffKey: case ToggleKey: return RandomIdentifier();
+        case InvertKey: return Pick({0, 1, uint32_t(-1), 2});
+        case PassOnKey: return Pick({0, 1, 5});
+        case NotchKey: return Pick({0, 0, 1, 40, 120, 120, 121, 65535, 65536, uint32_t(random_() % 500)});
+        case FastWithinKey: return Pick({0, 0, 30, 100, 65535, 70000, uint32_t(random_() % 300)});
+        default:  // the events of a turn
+            return Pick({0, 0, 7, 8, 9, ForwardSlow, BackFast, DefaultToggle, uint32_t(random_())});
+        }
+    }
+
     FileSettings RandomSettings() {
         FileSettings f;
         f.exists = Chance(85);
-        for (bool& has : f.has)
-            has = Chance(60);
-        f.sensitivity = Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
-                              4294967295u, uint32_t(random_() % 70000)});
-        f.on = RandomIdentifier();
-        f.off = RandomIdentifier();
-        f.toggle = RandomIdentifier();
-        f.invert = int32_t(Pick({0, 1, uint32_t(-1), 2}));
+        for (int section = 0; section < SectionCount; ++section) {
+            bool used = section == 0 || Chance(35);
+            for (int key = 0; key < KeyCount; ++key) {
+                f.has[section][key] = used && (section == 0 || HeldRouteKey(key)) &&
+                                      Chance(section == 0 && key >= ForwardKey ? 25 : 55);
+                f.value[section][key] = RandomValue(key);
+            }
+        }
         f.modifier = Pick({0, 1, 2, 3, 4, 5}) == 0 ? "None"
                      : Chance(25)                  ? "sHiFt"
                      : Chance(33)                  ? "CTRL"
                      : Chance(50)                  ? "alt"
                                                    : "bogus";
-        f.passOn = int32_t(Pick({0, 1, 5}));
         return f;
     }
 
@@ -135,16 +236,36 @@ protected:
             return;
         }
         std::ostringstream text;
-        text << "[Config]\n";
-        if (f.has[0]) text << "Sensitivity=" << f.sensitivity << "\n";
-        if (f.has[1]) text << "SetControlActive=" << f.on << "\n";
-        if (f.has[2]) text << "SetControlInactive=" << f.off << "\n";
-        if (f.has[3]) text << "ToggleControl=" << f.toggle << "\n";
-        if (f.has[4]) text << "Invert=" << f.invert << "\n";
-        if (f.has[5]) text << "Modifier=" << f.modifier << "\n";
-        if (f.has[6]) text << "PassOn=" << f.passOn << "\n";
+        for (int section = 0; section < SectionCount; ++section) {
+            text << "[" << Sections[section] << "]\n";
+            for (int key = 0; key < KeyCount; ++key) {
+                if (!f.has[section][key])
+                    continue;
+                text << KeyNames[key] << "=";
+                if (key == ModifierKey)
+                    text << f.modifier << "\n";
+                else
+                    text << f.value[section][key] << "\n";
+            }
+        }
         module().WriteFile("WheelThrottle.ini", text.str());
     }
+
+    // Messages are stamped with the walk's own clock by a hook that comes
+    // before the module's in the chain; each start puts the module's first,
+    // so the stamper is put back after it.
+    void Restamp() {
+        stamper_.reset();
+        stamper_ = std::make_unique<TestHook>();
+        stamper_->stampTime = true;
+    }
+
+    void TearDown() override {
+        stamper_.reset();
+        ModuleTest::TearDown();
+    }
+
+    std::unique_ptr<TestHook> stamper_;
 };
 
 TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
@@ -159,7 +280,9 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
     Write(file);
     copy.SupplyThroughPanels();
     copy.Start();
+    Restamp();
     model.Start(file);
+    DWORD clock = 0xFFFFF000u - (random_() % 1000);  // the millisecond counter wraps early on
 
     const UINT others[] = {WM_NULL, WM_MOUSEHWHEEL, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN,
                            WM_TIMER, WM_USER, WM_MOUSEWHEEL - 1, WM_MOUSEWHEEL + 1};
@@ -168,33 +291,41 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         std::vector<uint32_t> expected;
         int32_t returned = -1, expectedReturn = -1;
         UINT handedOn = 0, expectedHandedOn = 0;
+        std::string peekMismatch;
         unsigned roll = random_() % 1000;
         if (roll < 450) {
             int16_t delta = RandomDelta();
-            WORD keys = WORD(random_() & (MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON));
-            bool alt = Chance(30);
-            bool peekFirst = Chance(10);
+            const WORD flags = MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON |
+                               MK_XBUTTON1 | MK_XBUTTON2;
+            WORD keys = WORD(random_() & random_() & flags);  // each held a quarter of the time
+            bool alt = Chance(25);
+            bool peekFirst = Chance(15);
             LPARAM position = LPARAM(random_());
-            action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "")
-                   << (peekFirst ? " peeked first" : "");
-            uint32_t event = model.Wheel(delta, keys, alt);
+            clock += Pick({0, 1, 10, 29, 30, 31, 99, 100, 101, 1000, 65535, 65536,
+                           uint32_t(random_())});
+            stamper_->time = clock;
+            action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "") << " at "
+                   << clock << (peekFirst ? ", peeked first" : "");
+            Model peekedModel = model;  // a peek keeps nothing
+            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock).withheld;
+            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock);
             HoldAlt(alt);
-            if (peekFirst) {  // seen once without removal, then again when removed
+            if (peekFirst) {
                 PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(delta, keys),
                                    position);
                 MSG msg;
                 PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+                if (msg.message != (peekWithheld ? UINT(WM_NULL) : UINT(WM_MOUSEWHEEL)))
+                    peekMismatch = "the peek handed on " + std::to_string(msg.message);
                 PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
                 handedOn = msg.message;
-                if (event)
-                    expected.push_back(event);
             } else {
                 handedOn = TurnWheel(delta, keys, position).message;
             }
             HoldAlt(false);
-            if (event)
-                expected.push_back(event);
-            expectedHandedOn = event && !model.passOn ? WM_NULL : WM_MOUSEWHEEL;
+            if (outcome.event)
+                expected.push_back(outcome.event);
+            expectedHandedOn = outcome.withheld ? WM_NULL : WM_MOUSEWHEEL;
         } else if (roll < 550) {
             UINT message = others[random_() % (sizeof others / sizeof others[0])];
             action << "message " << message;
@@ -229,10 +360,12 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             Write(file);
             copy.Stop();
             copy.Start();
+            Restamp();
             model.Start(file);
         } else if (roll < 994) {
             action << "start";
             copy.Start();
+            Restamp();
             model.Start(file);
         } else {
             action << "stop";
@@ -243,13 +376,14 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         std::vector<uint32_t> sent = TakeEvents();
         int32_t state = copy.IsControlActive();
         if (sent != expected || state != model.active || returned != expectedReturn ||
-            handedOn != expectedHandedOn || !HostFaults().empty()) {
+            handedOn != expectedHandedOn || !peekMismatch.empty() || !HostFaults().empty()) {
             ADD_FAILURE() << "seed " << seed << " (WHEEL_MODEL_SEED=" << BaseSeed() << "), step "
                           << step << ": " << action.str() << "\n  events " << ::testing::PrintToString(sent)
                           << ", expected " << ::testing::PrintToString(expected) << "\n  state "
                           << state << ", expected " << model.active << "\n  returned " << returned
                           << ", expected " << expectedReturn << "\n  handed on " << handedOn
-                          << ", expected " << expectedHandedOn << "\n  faults "
+                          << ", expected " << expectedHandedOn << "\n  " << peekMismatch
+                          << "\n  faults "
                           << ::testing::PrintToString(HostFaults());
             return;
         }

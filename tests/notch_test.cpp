@@ -14,11 +14,6 @@ using ::testing::IsEmpty;
 // A stream of wheel deltas, as a smooth wheel or a touchpad sends them.
 std::vector<int16_t> Repeat(int16_t delta, int times) { return std::vector<int16_t>(times, delta); }
 
-std::vector<int16_t> operator+(std::vector<int16_t> a, const std::vector<int16_t>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 struct StreamCase {
     const char* name;
     const char* settings;  // the [Config] lines
@@ -149,6 +144,31 @@ TEST_F(NotchTest, PassOnZeroWithholdsEveryMessageThatAddedToTheSum) {
         EXPECT_EQ(next.seen.back().message.message, s.handedOn);
     }
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+}
+
+// A direction whose two events are both 0 adds nothing: its messages go on
+// to the simulator, and neither forget a part-notch nor take the sum from
+// the route that holds it.
+TEST_F(NotchTest, ADirectionThatSendsNothingAddsNothingAndGoesOn) {
+    struct Step {
+        int16_t delta;
+        WORD keys;
+        UINT handedOn;
+    };
+    const Step steps[] = {
+        {60, 0, WM_NULL},
+        {-60, 0, WM_MOUSEWHEEL},  // Back and BackFast are 0
+        {-60, MK_SHIFT, WM_MOUSEWHEEL},  // the Shift route sends nothing back
+        {60, 0, WM_NULL},  // the notch: the sum held its 60
+        {60, MK_SHIFT, WM_NULL},
+        {60, MK_SHIFT, WM_NULL},
+    };
+    StartWith("Notch=120\nPassOn=0\nBack=0\nBackFast=0\n[Shift]\nForward=7\n");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(::testing::Message() << "delta " << s.delta << " keys " << s.keys);
+        EXPECT_EQ(TurnWheel(s.delta, s.keys).message, s.handedOn);
+    }
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, 7u));
 }
 
 struct TimedTurn {

@@ -61,11 +61,11 @@ const RouteCase Cases[] = {
     // A route only for the keys it has; section names in any case.
     {"[shift]\nforward=9\nback=8\n", 120, Shift, false, 9, Null},
     {"[Shift]\nForward=9\nBack=8\n", 120, Ctrl | Right, true, ForwardSlow, Wheel},
-    // Only Forward or only Back: the other way sends nothing, and the message
-    // is still the route's.
+    // Only Forward or only Back: the other way sends nothing, is still the
+    // route's, and goes on to the simulator as the route did not act on it.
     {"[Shift]\nForward=9\n", 120, Shift, false, 9, Null},
-    {"[Shift]\nForward=9\n", -120, Shift, false, None, Null},
-    {"[Shift]\nBack=8\n", 120, Shift, false, None, Null},
+    {"[Shift]\nForward=9\n", -120, Shift, false, None, Wheel},
+    {"[Shift]\nBack=8\n", 120, Shift, false, None, Wheel},
     {"[Shift]\nBack=8\n", -121, Shift, false, 8, Null},
     // No Forward and no Back: no route, whatever else the section holds.
     {"[Shift]\nForwardFast=7\nBackFast=6\nForward=0\n", 121, Shift, false, ForwardFast, Wheel},
@@ -85,7 +85,9 @@ const RouteCase Cases[] = {
     {"Forward=11\nForwardFast=12\nBack=13\nBackFast=14\n", -121, 0, false, 14, Wheel},
     {"Forward=11\n", 121, 0, false, ForwardFast, Wheel},
     {"Forward=0\nBack=0\n", 120, 0, false, None, Wheel},
-    {"Forward=0\nBack=0\nPassOn=0\n", -120, 0, false, None, Null},
+    {"Forward=0\nBack=0\nPassOn=0\n", -120, 0, false, None, Wheel},
+    {"ForwardFast=0\nPassOn=0\n", 121, 0, false, None, Wheel},
+    {"ForwardFast=0\nPassOn=0\n", 120, 0, false, ForwardSlow, Null},
     // Modifier gates the main route only.
     {"Modifier=Ctrl\n[Shift]\nForward=1\nBack=2\n", 120, Shift, false, 1, Null},
     {"Modifier=Ctrl\n[Shift]\nForward=1\nBack=2\n", 120, 0, false, None, Wheel},

@@ -82,6 +82,10 @@ const PathCase PathCases[] = {
     {"dotted folder", "wheel.dll", "Sim.2\\Modules", "wheel.ini"},
     {"no extension", "wheel", "Modules", "wheel.ini"},
     {"no extension in a dotted folder", "wheel", "Sim.2\\Modules", "wheel.ini"},
+    // Folder and file names outside the system's ANSI code page.
+    {"Cyrillic folder", "wheel.dll", "Модули", "wheel.ini"},
+    {"Chinese folder", "wheel.dll", "模拟器\\模块", "wheel.ini"},
+    {"Greek file name", "Μονάδα.dll", "Modules", "Μονάδα.ini"},
 };
 
 TEST_F(SettingsTest, SettingsFileIsTheOneBesideTheModule) {

@@ -5,6 +5,7 @@ namespace fake {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 class WheelHookTest : public ModuleTest {};
@@ -115,26 +116,130 @@ TEST_F(WheelHookTest, MessageAndResultPassThroughUnchanged) {
     }
 }
 
-TEST_F(WheelHookTest, HookCodeAndRemovalFlagAreIgnored) {
+// The hook code is not looked at; a message counts once, when it is removed,
+// however often it was peeked at before.
+TEST_F(WheelHookTest, HookCodeIsIgnoredAndAMessageCountsWhenRemoved) {
     TestHook next;
     StartByName();
     TestHook previous;
     previous.overrideCode = true;
     previous.codeToHandOn = 7;  // not HC_ACTION
 
-    PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(120), 0);
     MSG msg;
+    PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(120), 0);
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // only peeked at
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD));
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD));
     PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(-120), 0);
     ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
 
-    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardSlow, BackSlow));
-    ASSERT_EQ(next.seen.size(), 3u);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
+    ASSERT_EQ(next.seen.size(), 4u);
     EXPECT_EQ(next.seen[0].removal, WPARAM(PM_NOREMOVE));
-    EXPECT_EQ(next.seen[1].removal, WPARAM(PM_REMOVE));
+    EXPECT_EQ(next.seen[2].removal, WPARAM(PM_REMOVE));
     for (const TestHook::Seen& seen : next.seen)
         EXPECT_EQ(seen.code, 7);
+}
+
+// A host loop that peeks at each message before it removes it: the peek
+// changes no sum and no last turn, and shows WM_NULL where the removal will.
+struct PeekStep {
+    int16_t delta;
+    WORD keys;
+    DWORD time;     // the message's time stamp
+    UINT peeked;    // what the peek hands back
+    UINT removed;   // what the removal hands back
+};
+
+struct PeekCase {
+    const char* name;
+    const char* settings;  // the [Config] lines
+    std::vector<PeekStep> steps;
+    std::vector<uint32_t> events;
+};
+
+const UINT Wheel = WM_MOUSEWHEEL, Null = WM_NULL;
+
+const PeekCase PeekCases[] = {
+    {"one event a notch", "", {{120, 0, 0, Wheel, Wheel}, {-121, 0, 10, Wheel, Wheel}},
+     {ForwardSlow, BackFast}},
+    {"FastWithin: a peek is no last turn", "FastWithin=60",
+     {{120, 0, 1000, Wheel, Wheel}, {120, 0, 2000, Wheel, Wheel}, {120, 0, 2050, Wheel, Wheel}},
+     {ForwardSlow, ForwardSlow, ForwardFast}},
+    {"Notch: a peek adds nothing", "Notch=120",
+     {{60, 0, 0, Wheel, Wheel}, {59, 0, 0, Wheel, Wheel}, {1, 0, 0, Wheel, Wheel}},
+     {ForwardSlow}},
+    {"PassOn=0: the peeked copy is withheld too", "PassOn=0",
+     {{120, 0, 0, Null, Null}, {-120, 0, 0, Null, Null}}, {ForwardSlow, BackSlow}},
+    {"PassOn=0: a message the module leaves alone is not", "PassOn=0\nModifier=Shift",
+     {{120, 0, 0, Wheel, Wheel}, {120, MK_SHIFT, 0, Null, Null}}, {ForwardSlow}},
+    {"PassOn=0 in notch mode: part-notches withheld", "PassOn=0\nNotch=120",
+     {{60, 0, 0, Null, Null}, {60, 0, 0, Null, Null}}, {ForwardSlow}},
+    {"a held route's peek", "[Shift]\nForward=5\nBack=6",
+     {{120, MK_SHIFT, 0, Null, Null}, {120, 0, 0, Wheel, Wheel}}, {5, ForwardSlow}},
+};
+
+TEST_F(WheelHookTest, PeekedMessagesChangeNothingAndShowWhatTheRemovalHandsOn) {
+    for (const PeekCase& c : PeekCases) {
+        SCOPED_TRACE(c.name);
+        StartByName(std::string("[Config]\n") + c.settings + "\n");
+        TestHook stamper;  // after the module's hook, so it comes first
+        stamper.stampTime = true;
+        for (const PeekStep& step : c.steps) {
+            SCOPED_TRACE(::testing::Message() << "delta " << step.delta << " at " << step.time);
+            stamper.time = step.time;
+            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL,
+                               WheelWParam(step.delta, step.keys), 0);
+            MSG msg;
+            ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+            EXPECT_EQ(msg.message, step.peeked);
+            ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+            EXPECT_EQ(msg.message, step.removed);
+        }
+        EXPECT_THAT(TakeEvents(), ElementsAreArray(c.events));
+    }
+}
+
+// A host whose send-event service retrieves messages itself enters the hook
+// again from inside the module's send: each message still counts once, in
+// the order removed.
+struct ReentryCase {
+    const char* name;
+    const char* settings;
+    UINT serviceRetrieval;  // what the service's PeekMessage does
+    std::vector<int16_t> deltas;
+    std::vector<uint32_t> events;
+};
+
+const ReentryCase ReentryCases[] = {
+    {"the service peeks", "", PM_NOREMOVE, {120, 121, -120}, {ForwardSlow, ForwardFast, BackSlow}},
+    {"the service removes", "", PM_REMOVE, {120, 121, -120}, {ForwardSlow, ForwardFast, BackSlow}},
+    {"the service removes, in notch mode", "Notch=120", PM_REMOVE, {60, 60, 60, 60, 60},
+     {ForwardSlow, ForwardSlow}},
+    {"the service peeks, in notch mode", "Notch=120", PM_NOREMOVE, {60, 60, 60, 60, 60},
+     {ForwardSlow, ForwardSlow}},
+    {"the service removes, FastWithin", "FastWithin=65535", PM_REMOVE, {120, 120, -120, -120},
+     {ForwardSlow, ForwardFast, BackSlow, BackFast}},
+};
+
+TEST_F(WheelHookTest, HostThatRetrievesInsideTheSendCountsEachMessageOnce) {
+    for (const ReentryCase& c : ReentryCases) {
+        SCOPED_TRACE(c.name);
+        StartByName(std::string("[Config]\n") + c.settings + "\n");
+        UINT retrieval = c.serviceRetrieval;
+        DuringService(79, [retrieval] {
+            MSG inner;
+            PeekMessageA(&inner, nullptr, 0, 0, retrieval);
+        });
+        for (int16_t delta : c.deltas)
+            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(delta), 0);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        DuringService(79, nullptr);
+        EXPECT_THAT(TakeEvents(), ElementsAreArray(c.events));
+    }
 }
 
 }  // namespace

@@ -65,13 +65,9 @@ check module_not_a_module
 
 # A 64-bit module: the same file, its machine word made AMD64's.
 setup module_64_bit
-python3 - "$work/module_64_bit/WheelThrottle.dll" <<'PY'
-import struct, sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-pe = struct.unpack_from('<I', data, 0x3C)[0]
-struct.pack_into('<H', data, pe + 4, 0x8664)
-open(sys.argv[1], 'wb').write(data)
-PY
+dll="$work/module_64_bit/WheelThrottle.dll"
+pe=$(od -An -tu4 -j 60 -N 4 "$dll" | tr -d ' ')
+printf '\x64\x86' | dd of="$dll" bs=1 seek=$((pe + 4)) conv=notrunc status=none
 check module_64_bit
 
 setup path_too_long
@@ -79,5 +75,13 @@ long=$(printf 'p%.0s' $(seq 250))
 mkdir -p "$work/path_too_long/$long"
 cp "$module" "$work/path_too_long/$long/WheelThrottle.dll"
 check path_too_long --module "$long\\WheelThrottle.dll"
+
+# A folder whose name is not in the system's ANSI code page: the settings
+# beside the module are read all the same.
+setup "cyrillic_folder"
+mkdir "$work/cyrillic_folder/Модули"
+mv "$work/cyrillic_folder/WheelThrottle.dll" "$work/cyrillic_folder/Модули/"
+printf '[Config]\nSensitivity=60\nForward=5\n' >"$work/cyrillic_folder/Модули/WheelThrottle.ini"
+check cyrillic_folder --module 'Модули\WheelThrottle.dll'
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
