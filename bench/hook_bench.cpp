@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/direct_calls.h"
+
 namespace {
 
 const char Usage[] =
-    "usage: hook_bench [--rounds N] [--messages N] [--module PATH]\n"
+    "usage: hook_bench [--rounds N] [--messages N] [--calls N] [--module PATH]\n"
     "  --rounds N     rounds of every set-up and mix, 1 or more (default 31)\n"
     "  --messages N   messages per set-up and mix in a round, 1 or more (default 2000)\n"
+    "  --calls N      direct calls of the hook procedure per mix in a round, 1 or more\n"
+    "                 (default 100000)\n"
     "  --module PATH  the module to measure (default: WheelThrottle.dll beside this program)\n";
 
 const double Goal = 1.02;  // module / empty hook, at most, on every mix
@@ -155,7 +159,7 @@ void RemoveCopy(const ModuleCopy& copy) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 31, messages = 2000;
+    int rounds = 31, messages = 2000, calls = 100000;
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -176,10 +180,17 @@ int main(int argc, char** argv) {
                              argv[i], Usage);
                 return 2;
             }
+        } else if (arg == "--calls" && hasValue) {
+            if (!ParseCount(argv[++i], calls)) {
+                std::fprintf(stderr, "--calls takes a whole number of at least 1, not \"%s\"\n%s",
+                             argv[i], Usage);
+                return 2;
+            }
         } else if (arg == "--module" && hasValue) {
             modulePath = argv[++i];
         } else {
-            bool takesValue = arg == "--rounds" || arg == "--messages" || arg == "--module";
+            bool takesValue =
+                arg == "--rounds" || arg == "--messages" || arg == "--calls" || arg == "--module";
             std::fprintf(stderr, "%s \"%s\"\n%s",
                          takesValue ? "a value must follow" : "unknown option", arg.c_str(), Usage);
             return 2;
@@ -270,7 +281,11 @@ int main(int argc, char** argv) {
     }
     for (const ModuleCopy& copy : copies)
         RemoveCopy(copy);
-    RemoveDirectoryA(root.c_str());
     FreeLibrary(emptyHook);
-    return met ? 0 : 1;
+
+    std::printf("\n");
+    std::fflush(stdout);
+    bool directMet = RunDirectCalls(modulePath, root, rounds, calls);
+    RemoveDirectoryA(root.c_str());
+    return met && directMet ? 0 : 1;
 }

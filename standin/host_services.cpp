@@ -83,8 +83,6 @@ std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
 
 std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
 
-bool EventsPending() { return !Events.empty(); }
-
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 
 void DispatchEvent(uint32_t event) {
@@ -92,8 +90,6 @@ void DispatchEvent(uint32_t event) {
     for (Handler handler : handlers)
         handler(event, 0, nullptr);
 }
-
-bool HandlerRegistered() { return !Handlers.empty(); }
 
 std::string EventName(uint32_t event) {
     const char* name = nullptr;

@@ -14,13 +14,11 @@ void* ServiceTable();
 std::vector<std::string> TakeHostNotes();
 // Events sent through the table since the last call.
 std::vector<uint32_t> TakeSentEvents();
-bool EventsPending();
 // Every event sent through the table since the program started, in order.
 const std::vector<uint32_t>& SentEventHistory();
 
 // As the host does for an event it dispatches: each registered handler once.
 void DispatchEvent(uint32_t event);
-bool HandlerRegistered();
 
 // "WheelForwardSlowEvent (65600)", or the bare number for other events.
 std::string EventName(uint32_t event);

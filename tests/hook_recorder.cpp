@@ -1,12 +1,12 @@
 #include "tests/hook_recorder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
 #include "tests/fake_host.h"
+#include "tests/import_slot.h"
 
 namespace fake {
 namespace {
@@ -43,42 +43,16 @@ BOOL WINAPI RecordUnhook(HHOOK handle) {
     return UnhookWindowsHookEx(handle);
 }
 
-void Redirect(void** slot, void* to) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old))
-        throw std::runtime_error("cannot unprotect an import slot");
-    *slot = to;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
 }  // namespace
 
 void RecordHooksOf(HMODULE module) {
-    auto* base = reinterpret_cast<char*>(module);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    int redirected = 0;
-    for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name;
-         ++d) {
-        if (lstrcmpiA(base + d->Name, "USER32.dll") != 0)
-            continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + d->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<void**>(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            const char* name =
-                reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name;
-            if (std::strcmp(name, "SetWindowsHookExA") == 0) {
-                Redirect(slots, reinterpret_cast<void*>(&RecordSetHook));
-                ++redirected;
-            } else if (std::strcmp(name, "UnhookWindowsHookEx") == 0) {
-                Redirect(slots, reinterpret_cast<void*>(&RecordUnhook));
-                ++redirected;
-            }
-        }
-    }
-    if (redirected != 2)
+    void** install = FindImportSlot(module, "USER32.dll", "SetWindowsHookExA");
+    void** remove = FindImportSlot(module, "USER32.dll", "UnhookWindowsHookEx");
+    if (!install || !remove)
         throw std::runtime_error("the module does not import both hook functions");
+    if (!RedirectImport(install, reinterpret_cast<void*>(&RecordSetHook)) ||
+        !RedirectImport(remove, reinterpret_cast<void*>(&RecordUnhook)))
+        throw std::runtime_error("cannot unprotect an import slot");
 }
 
 std::vector<HookRecord> HookRecords() {

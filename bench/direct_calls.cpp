@@ -1,0 +1,203 @@
+#include "bench/direct_calls.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "tests/import_slot.h"
+
+namespace {
+
+struct DirectMix {
+    const char* name;
+    UINT message;
+    short delta;
+    WORD keys;
+    const char* settings;  // beside the mix's copy of the module
+    double goal;           // module / floor, at most
+};
+
+const char BusySettings[] =
+    "[Config]\nNotch=120\nFastWithin=60\nPassOn=0\n"
+    "[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\nBack=6\n";
+
+const DirectMix Mixes[] = {
+    {"other message", WM_USER + 1, 0, 0, "", 1.1},
+    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6},
+    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6},
+    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6},
+};
+const int MixCount = sizeof Mixes / sizeof Mixes[0];
+
+typedef LRESULT(WINAPI* NextHookService)(HHOOK, int, WPARAM, LPARAM);
+typedef void(__stdcall* Routine)();
+
+LRESULT WINAPI NextHookStub(HHOOK, int, WPARAM, LPARAM) { return 0; }
+
+// The floor: what any hook procedure pays to hand a message on.
+NextHookService volatile FloorNext = NextHookStub;
+__attribute__((noinline)) LRESULT CALLBACK FloorHookProc(int code, WPARAM removal,
+                                                         LPARAM message) {
+    return FloorNext(nullptr, code, removal, message);
+}
+
+// The module's hook is never installed: its start hands the procedure here.
+HOOKPROC Captured;
+HHOOK WINAPI CaptureHook(int, HOOKPROC proc, HINSTANCE, DWORD) {
+    Captured = proc;
+    return reinterpret_cast<HHOOK>(1);
+}
+BOOL WINAPI ForgetHook(HHOOK) { return TRUE; }
+
+// The host's side: an event costs one plain increment.
+unsigned long EventsSent;
+void __stdcall CountEvent(uint32_t, uint32_t) { ++EventsSent; }
+void __stdcall IgnoreHandler(void*, void*) {}
+void* Table[128];
+
+bool WriteText(const std::string& path, const char* text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, text, DWORD(lstrlenA(text)), &written, nullptr);
+    CloseHandle(file);
+    return ok;
+}
+
+struct Copy {
+    std::string folder, path;
+    HMODULE module = nullptr;
+    Routine stop = nullptr;
+    HOOKPROC proc = nullptr;
+};
+
+// A copy with its settings, its hook imports redirected, started.
+bool SetUp(const std::string& source, const std::string& root, int index, const DirectMix& mix,
+           Copy& copy) {
+    copy.folder = root + "\\direct" + std::to_string(index);
+    copy.path = copy.folder + "\\WheelThrottle.dll";
+    CreateDirectoryA(copy.folder.c_str(), nullptr);
+    if (!CopyFileA(source.c_str(), copy.path.c_str(), FALSE) ||
+        (*mix.settings && !WriteText(copy.folder + "\\WheelThrottle.ini", mix.settings)))
+        return false;
+    copy.module = LoadLibraryA(copy.path.c_str());
+    if (!copy.module)
+        return false;
+    void** install = FindImportSlot(copy.module, "USER32.dll", "SetWindowsHookExA");
+    void** remove = FindImportSlot(copy.module, "USER32.dll", "UnhookWindowsHookEx");
+    void** next = FindImportSlot(copy.module, "USER32.dll", "CallNextHookEx");
+    void** panels = reinterpret_cast<void**>(GetProcAddress(copy.module, "Panels"));
+    auto start = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStart"));
+    copy.stop = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStop"));
+    if (!install || !remove || !next || !panels || !start || !copy.stop ||
+        !RedirectImport(install, reinterpret_cast<void*>(&CaptureHook)) ||
+        !RedirectImport(remove, reinterpret_cast<void*>(&ForgetHook)) ||
+        !RedirectImport(next, reinterpret_cast<void*>(&NextHookStub)))
+        return false;
+    *panels = Table;
+    Captured = nullptr;
+    start();
+    copy.proc = Captured;
+    return copy.proc != nullptr;
+}
+
+void TearDown(Copy& copy) {
+    if (copy.stop)
+        copy.stop();
+    if (copy.module)
+        FreeLibrary(copy.module);
+    DeleteFileA(copy.path.c_str());
+    DeleteFileA((copy.folder + "\\WheelThrottle.ini").c_str());
+    RemoveDirectoryA(copy.folder.c_str());
+}
+
+LRESULT volatile Sink;
+
+// Both procedures are called through this pointer, so neither is inlined.
+double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int calls) {
+    MSG msg = {};
+    msg.wParam = MAKEWPARAM(mix.keys, WORD(mix.delta));
+    msg.time = 1000;
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    LRESULT sum = 0;
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < calls; ++i) {
+        msg.message = mix.message;  // PassOn=0 makes a withheld message WM_NULL
+        sum += proc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+    }
+    QueryPerformanceCounter(&end);
+    Sink = sum;
+    return double(end.QuadPart - start.QuadPart) * 1e9 / double(frequency.QuadPart) / calls;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls) {
+    for (void*& entry : Table)
+        entry = reinterpret_cast<void*>(&IgnoreHandler);
+    Table[79] = reinterpret_cast<void*>(&CountEvent);
+    Copy copies[MixCount];
+    bool ready = true;
+    for (int m = 0; m < MixCount && ready; ++m)
+        ready = SetUp(modulePath, root, m, Mixes[m], copies[m]);
+    if (!ready) {
+        std::fprintf(stderr, "cannot set up the module %s for direct calls (error %lu)\n",
+                     modulePath.c_str(), GetLastError());
+        for (Copy& copy : copies)
+            TearDown(copy);
+        return false;
+    }
+
+    std::vector<double> floor[MixCount], module[MixCount], ratio[MixCount];
+    for (int round = -1; round < rounds; ++round) {  // round -1 warms up
+        for (int m = 0; m < MixCount; ++m) {
+            // Taking turns at going first, so neither always meets a cold cache.
+            bool floorFirst = round % 2 == 0;
+            double f = 0, d = 0;
+            if (floorFirst)
+                f = NanosecondsPerCall(FloorHookProc, Mixes[m], calls);
+            d = NanosecondsPerCall(copies[m].proc, Mixes[m], calls);
+            if (!floorFirst)
+                f = NanosecondsPerCall(FloorHookProc, Mixes[m], calls);
+            if (round >= 0) {
+                floor[m].push_back(f);
+                module[m].push_back(d);
+                ratio[m].push_back(d / f);
+            }
+        }
+    }
+
+    std::printf("Direct calls of the hook procedure, %d rounds of %d calls per mix, its call on "
+                "redirected to a stub;\nmedian ns per call, against a floor procedure that only "
+                "calls the same stub through a pointer\n\n",
+                rounds, calls);
+    std::printf("%-28s %8s %8s %16s\n", "mix", "floor", "module", "module / floor");
+    double ratios[MixCount];
+    for (int m = 0; m < MixCount; ++m) {
+        ratios[m] = Median(ratio[m]);
+        std::printf("%-28s %8.2f %8.2f %16.2f\n", Mixes[m].name, Median(floor[m]),
+                    Median(module[m]), ratios[m]);
+    }
+    std::printf("\nevents the module sent: %lu\n\n", EventsSent);
+    bool met = true;
+    for (int m = 0; m < MixCount; ++m) {
+        bool ok = ratios[m] <= Mixes[m].goal;
+        met = met && ok;
+        std::printf("%-28s %.2f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+                    ok ? "meets" : "MISSES", Mixes[m].goal);
+    }
+    for (Copy& copy : copies)
+        TearDown(copy);
+    return met;
+}

@@ -1,0 +1,12 @@
+// The module's own cost per message, fine enough to see nanoseconds: its hook
+// procedure called directly in a loop on one message record, its call on
+// (CallNextHookEx) redirected to a stub, against a floor procedure that only
+// calls the same stub through a pointer.
+#pragma once
+
+#include <string>
+
+// Prints a table of ns per call and module / floor per mix, and a goal line
+// for each; false when a mix misses its goal, or the module cannot be set up
+// (said on standard error). Copies of the module go in folders below root.
+bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls);
