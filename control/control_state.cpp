@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "control/wheel_hook.h"
 #include "include/wheel_throttle.h"
 
 namespace {
@@ -12,18 +13,15 @@ std::atomic<int32_t> ControlActive{1};
 static_assert(sizeof(ControlActive) == 4 && std::atomic<int32_t>::is_always_lock_free,
               "ControlActive must stay one lock-free 32-bit word");
 
-uint32_t SetControlActiveEvent;
-uint32_t SetControlInactiveEvent;
-uint32_t ToggleControlEvent;
-
 int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 
 }  // namespace
 
-void SetSwitchingEvents(uint32_t activate, uint32_t deactivate, uint32_t toggle) {
-    SetControlActiveEvent = activate;
-    SetControlInactiveEvent = deactivate;
-    ToggleControlEvent = toggle;
+WheelSettings SettingsInUse;
+
+void UseSettings(const WheelSettings& settings) {
+    SettingsInUse = settings;
+    PrepareWheelHook();
 }
 
 bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; }
@@ -31,11 +29,11 @@ bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; 
 // Three independent tests: an identifier configured for several switches
 // applies each matching action in turn.
 void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
-    if (event == SetControlActiveEvent)
+    if (event == SettingsInUse.SetControlActive)
         ControlActive = 1;
-    if (event == SetControlInactiveEvent)
+    if (event == SettingsInUse.SetControlInactive)
         ControlActive = 0;
-    if (event == ToggleControlEvent)
+    if (event == SettingsInUse.ToggleControl)
         Flip();
 }
 

@@ -3,8 +3,15 @@
 
 #include <stdint.h>
 
-// Set at every start from the settings file, before the handler is registered.
-void SetSwitchingEvents(uint32_t activate, uint32_t deactivate, uint32_t toggle);
+#include "control/wheel_settings.h"
+
+// The settings in effect, read by the hook and the handler.
+extern WheelSettings SettingsInUse;
+
+// Puts a start's settings in effect, before the handler is registered: the
+// switching events and the wheel's keys, with every notch sum and last turn
+// forgotten.
+void UseSettings(const WheelSettings& settings);
 
 bool ControlIsOn();
 

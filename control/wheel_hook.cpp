@@ -4,8 +4,6 @@
 #include "control/wheel_turn.h"
 #include "host/panel_services.h"
 
-WheelSettings WheelHookSettings;
-
 namespace {
 
 TurnState HookTurnState;
@@ -14,7 +12,7 @@ bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
 
 }  // namespace
 
-void PrepareWheelHook() { ResetTurnState(WheelHookSettings, HookTurnState); }
+void PrepareWheelHook() { ResetTurnState(SettingsInUse, HookTurnState); }
 
 // A message counts once, when it is removed from the queue. One that is only
 // peeked at changes nothing and sends nothing; it is decided on a copy of the
@@ -25,7 +23,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         return;
     if (!(removal & PM_REMOVE)) {
         TurnState unchanged = HookTurnState;
-        if (TranslateTurn(WheelHookSettings, unchanged, msg->wParam, msg->time, AltHeld).withhold)
+        if (TranslateTurn(SettingsInUse, unchanged, msg->wParam, msg->time, AltHeld).withhold)
             msg->message = WM_NULL;
         return;
     }
@@ -34,7 +32,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // this hook again from there, and each of those messages then counts on
     // the state this one left, in order. Nothing here may change after the
     // send.
-    Turn turn = TranslateTurn(WheelHookSettings, HookTurnState, msg->wParam, msg->time, AltHeld);
+    Turn turn = TranslateTurn(SettingsInUse, HookTurnState, msg->wParam, msg->time, AltHeld);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (turn.event)

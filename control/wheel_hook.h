@@ -7,11 +7,8 @@
 
 #include "control/wheel_settings.h"
 
-// Written at every start, before any wheel message of that start is seen.
-extern WheelSettings WheelHookSettings;
-
-// After the settings are read: every route's running sum and last turn are
-// forgotten.
+// After new settings are put in effect: every route's running sum and last
+// turn are forgotten.
 void PrepareWheelHook();
 
 extern "C" {

@@ -1,9 +1,6 @@
 #include "control/wheel_settings.h"
 
 const char SettingsSection[] = "Config";
-const char* const RouteSections[RouteCount] = {
-    SettingsSection, "Ctrl", "Shift", "Alt", "RightButton", "MiddleButton", "XButton1", "XButton2",
-};
 const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"Sensitivity", WordValue, false},
     {"SetControlActive", EventValue, false},
@@ -24,18 +21,6 @@ const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 namespace {
 
 constexpr WCHAR SettingsExtension[] = L".ini";
-
-constexpr uint32_t DefaultSensitivity = 120;
-constexpr uint32_t DefaultSetControlActiveEvent = 71680;    // 0x11800
-constexpr uint32_t DefaultSetControlInactiveEvent = 71681;  // 0x11801
-constexpr uint32_t DefaultToggleControlEvent = 71682;       // 0x11802
-// The main route's events: the host's own throttle events.
-constexpr uint32_t DefaultMainEvents[TurnKinds] = {
-    65600,  // 0x10040, forward slow
-    65598,  // 0x1003E, forward fast
-    66634,  // 0x1044A, back slow: outside the run of the other three
-    65602,  // 0x10042, back fast
-};
 
 // The file's names are ASCII; the wide reader takes them widened.
 struct WideName {
@@ -99,7 +84,7 @@ WheelModifier ReadModifier(const WCHAR* path) {
 // A held route's fast events default to its slow ones, so a route that names
 // only Forward and Back sends those for every turn.
 void ReadRoute(WheelRoute route, const WCHAR* path, RouteSettings& settings) {
-    const char* section = RouteSections[route];
+    const char* section = RouteTable[route].section;
     bool held = route != MainRoute;
     uint32_t forward =
         ReadNumber(section, ForwardKey, held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
@@ -145,14 +130,22 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
     settings.Sensitivity = ReadWord(SensitivityKey, DefaultSensitivity, path);
     settings.SetControlActive =
-        ReadNumber(SettingsSection, SetControlActiveKey, DefaultSetControlActiveEvent, path);
+        ReadNumber(SettingsSection, SetControlActiveKey, DefaultSetControlActive, path);
     settings.SetControlInactive =
-        ReadNumber(SettingsSection, SetControlInactiveKey, DefaultSetControlInactiveEvent, path);
+        ReadNumber(SettingsSection, SetControlInactiveKey, DefaultSetControlInactive, path);
     settings.ToggleControl =
-        ReadNumber(SettingsSection, ToggleControlKey, DefaultToggleControlEvent, path);
+        ReadNumber(SettingsSection, ToggleControlKey, DefaultToggleControl, path);
     settings.Notch = ReadWord(NotchKey, 0, path);
     settings.FastWithin = ReadWord(FastWithinKey, 0, path);
     settings.Modifier = ReadModifier(path);
     for (int route = MainRoute; route < RouteCount; ++route)
         ReadRoute(WheelRoute(route), path, settings.Routes[route]);
+}
+
+void ReadModuleSettings(HMODULE module, WheelSettings& settings) {
+    WCHAR modulePath[PathCapacity];
+    WCHAR settingsPath[PathCapacity];
+    DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
+    bool named = NameSettingsFile(modulePath, length, settingsPath);
+    ReadWheelSettings(named ? settingsPath : nullptr, settings);
 }

@@ -14,7 +14,8 @@ constexpr DWORD PathCapacity = 260;  // characters, including the terminating ze
 enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
 
 // The main route is section "Config"; the held routes follow in the order in
-// which they are chosen when several keys or buttons are held at once.
+// which they are chosen when several keys or buttons are held at once (the
+// order of RouteTable below).
 enum WheelRoute {
     MainRoute,
     CtrlRoute,
@@ -29,6 +30,38 @@ enum WheelRoute {
 
 // A route's four events, indexed by the kind of turn; 0 sends nothing.
 enum TurnKind { ForwardSlowTurn, ForwardFastTurn, BackSlowTurn, BackFastTurn, TurnKinds };
+
+// Each route: its section in the file, the key-state flag of the wheel
+// message that picks it (Alt has none and is asked of the keyboard; the main
+// route needs no key), and the key or button as reports name it.
+struct RouteInfo {
+    const char* section;
+    WORD keyFlag;
+    const char* keyName;
+};
+constexpr RouteInfo RouteTable[RouteCount] = {
+    {"Config", 0, "none"},
+    {"Ctrl", MK_CONTROL, "Ctrl"},
+    {"Shift", MK_SHIFT, "Shift"},
+    {"Alt", 0, "Alt"},
+    {"RightButton", MK_RBUTTON, "right button"},
+    {"MiddleButton", MK_MBUTTON, "middle button"},
+    {"XButton1", MK_XBUTTON1, "X button 1"},
+    {"XButton2", MK_XBUTTON2, "X button 2"},
+};
+
+// The defaults: the host's own throttle events on the main route, by kind of
+// turn, and the three switching events.
+constexpr uint32_t DefaultMainEvents[TurnKinds] = {
+    65600,  // 0x10040, forward slow
+    65598,  // 0x1003E, forward fast
+    66634,  // 0x1044A, back slow: outside the run of the other three
+    65602,  // 0x10042, back fast
+};
+constexpr uint32_t DefaultSetControlActive = 71680;    // 0x11800
+constexpr uint32_t DefaultSetControlInactive = 71681;  // 0x11801
+constexpr uint32_t DefaultToggleControl = 71682;       // 0x11802
+constexpr uint32_t DefaultSensitivity = 120;
 
 // Each field bears the name of its key in the file.
 struct RouteSettings {
@@ -81,7 +114,6 @@ struct SettingsKeyInfo {
 
 // The names in the file.
 extern const char SettingsSection[];                 // "Config"
-extern const char* const RouteSections[RouteCount];  // "Config", "Ctrl", "Shift", ...
 extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
 extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl", "Alt"
 
@@ -94,3 +126,7 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 // Every key from the file; a missing file, section or key gives its default,
 // and a null path gives the defaults throughout.
 void ReadWheelSettings(const WCHAR* settingsPath, WheelSettings& settings);
+
+// The settings of a loaded module: its file name asked of the system, the
+// settings file named from it and read.
+void ReadModuleSettings(HMODULE module, WheelSettings& settings);

@@ -9,12 +9,6 @@
 
 #include "control/wheel_settings.h"
 
-// The key-state flags of the wheel message that pick each held route; Alt
-// has none and is asked of the keyboard.
-constexpr WORD RouteKeyFlags[RouteCount] = {
-    0, MK_CONTROL, MK_SHIFT, 0, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1, MK_XBUTTON2,
-};
-
 struct TurnState {
     // From the settings, at start: the flags of the held routes that exist,
     // and whether the keyboard must be asked about Alt.
@@ -51,7 +45,7 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.heldRouteFlags = 0;
     for (int route = MainRoute; route < RouteCount; ++route) {
         if (route != MainRoute && settings.Routes[route].Exists)
-            state.heldRouteFlags |= RouteKeyFlags[route];
+            state.heldRouteFlags |= RouteTable[route].keyFlag;
         state.last[route].seen = false;
     }
     state.altRouteExists = settings.Routes[AltRoute].Exists;
@@ -66,14 +60,9 @@ template <typename AltHeld>
 int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltHeld altHeld) {
     WORD held = keys & state.heldRouteFlags;
     if (held | state.altRouteExists) {
-        if (held & MK_CONTROL)
-            return CtrlRoute;
-        if (held & MK_SHIFT)
-            return ShiftRoute;
-        if (state.altRouteExists && altHeld())
-            return AltRoute;
-        for (int route = RightButtonRoute; route < RouteCount; ++route)
-            if (held & RouteKeyFlags[route])
+        for (int route = CtrlRoute; route < RouteCount; ++route)
+            if (route == AltRoute ? state.altRouteExists && altHeld()
+                                  : (held & RouteTable[route].keyFlag) != 0)
                 return route;
     }
     switch (settings.Modifier) {

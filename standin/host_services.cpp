@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "control/wheel_settings.h"
+
 namespace standin {
 namespace {
 
@@ -92,13 +94,12 @@ void DispatchEvent(uint32_t event) {
 }
 
 std::string EventName(uint32_t event) {
+    const char* const names[TurnKinds] = {"WheelForwardSlowEvent", "WheelForwardFastEvent",
+                                           "WheelBackSlowEvent", "WheelBackFastEvent"};
     const char* name = nullptr;
-    switch (event) {
-    case 65598: name = "WheelForwardFastEvent"; break;
-    case 65600: name = "WheelForwardSlowEvent"; break;
-    case 65602: name = "WheelBackFastEvent"; break;
-    case 66634: name = "WheelBackSlowEvent"; break;
-    }
+    for (int kind = 0; kind < TurnKinds; ++kind)
+        if (event == DefaultMainEvents[kind])
+            name = names[kind];
     std::string number = std::to_string(event);
     return name ? std::string(name) + " (" + number + ")" : number;
 }

@@ -41,19 +41,6 @@ void AddHostNotes(std::vector<std::string>& results) {
 
 }  // namespace
 
-std::string RouteKeyName(int route) {
-    switch (route) {
-    case CtrlRoute: return "Ctrl";
-    case ShiftRoute: return "Shift";
-    case AltRoute: return "Alt";
-    case RightButtonRoute: return "right button";
-    case MiddleButtonRoute: return "middle button";
-    case XButton1Route: return "X button 1";
-    case XButton2Route: return "X button 2";
-    }
-    return "none";
-}
-
 std::vector<std::string> SettingsReport(const Module& module) {
     std::vector<std::string> lines;
     lines.push_back("Module:   " + module.Path() +
@@ -89,8 +76,8 @@ std::vector<std::string> SettingsReport(const Module& module) {
         if (!any)
             lines.push_back("          Held routes, the first held in this order wins:");
         any = true;
-        lines.push_back("            [" + std::string(RouteSections[route]) + "] while " +
-                        RouteKeyName(route) + " is held: " + Events(held) + "; Invert " +
+        lines.push_back("            [" + std::string(RouteTable[route].section) + "] while " +
+                        RouteTable[route].keyName + " is held: " + Events(held) + "; Invert " +
                         Flag(held.Invert) + ", PassOn " + Flag(held.PassOn));
     }
     if (!any)
@@ -121,8 +108,8 @@ std::string DescribeWheel(const std::string& what, Module& module, const Turn& t
         heldRoutes = heldRoutes || s.Routes[route].Exists;
     std::string route;
     if (turn.route > MainRoute)
-        route = ", [" + std::string(RouteSections[turn.route]) + "] route (" +
-                RouteKeyName(turn.route) + " held)";
+        route = ", [" + std::string(RouteTable[turn.route].section) + "] route (" +
+                RouteTable[turn.route].keyName + " held)";
     else if (turn.route == MainRoute && s.Modifier != NoModifier)
         route = std::string(", main route (") + ModifierNames[s.Modifier] + " held)";
     else if (turn.route == MainRoute && heldRoutes)

@@ -12,9 +12,6 @@ namespace standin {
 // Which module was loaded how, which settings file it reads and what it holds.
 std::vector<std::string> SettingsReport(const Module& module);
 
-// "Shift", "right button", ...: the key or button that picks a held route.
-std::string RouteKeyName(int route);
-
 // The log line for a step: what was done, then "-> " and each result, one a
 // line, aligned. withheld: the wheel message reached the simulator as WM_NULL.
 std::string DescribeResult(const std::string& what, Module& module, bool withheld = false);

@@ -65,7 +65,7 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
 
 int SectionIndex(const std::string& name) {
     for (int route = MainRoute; route < RouteCount; ++route)
-        if (Same(name, RouteSections[route]))
+        if (Same(name, RouteTable[route].section))
             return route;
     return -1;
 }
@@ -88,13 +88,16 @@ std::vector<std::string> KeyNames(int section) {
 }
 
 std::vector<std::string> SectionNames() {
-    return std::vector<std::string>(RouteSections, RouteSections + RouteCount);
+    std::vector<std::string> names;
+    for (const RouteInfo& route : RouteTable)
+        names.push_back(route.section);
+    return names;
 }
 
 std::string AllSections() {
     std::string all;
     for (int route = MainRoute; route < RouteCount; ++route)
-        all += std::string(route ? ", " : "") + "[" + RouteSections[route] + "]";
+        all += std::string(route ? ", " : "") + "[" + RouteTable[route].section + "]";
     return all;
 }
 
@@ -248,7 +251,7 @@ void CheckLines(const SettingsFile& file, Parsed& parsed, std::vector<std::strin
                                    Nearest(name, SectionNames()) + "; its sections are " +
                                    AllSections());
             } else if (seen[section]) {
-                warnings.push_back(at + "a second [" + std::string(RouteSections[section]) +
+                warnings.push_back(at + "a second [" + std::string(RouteTable[section].section) +
                                    "] section: the module reads only the first one, so the keys "
                                    "below are ignored");
                 ignoredSection = true;
@@ -277,14 +280,14 @@ void CheckLines(const SettingsFile& file, Parsed& parsed, std::vector<std::strin
         SettingsKey key = FindKey(name, section);
         if (key == SettingsKeyCount) {
             warnings.push_back(at + "the module knows no key " + Shown(name) + " in [" +
-                               RouteSections[section] + "] and ignores it" +
+                               RouteTable[section].section + "] and ignores it" +
                                Nearest(name, KeyNames(section)));
             continue;
         }
         int& firstLine = parsed.keyLine[section][key];
         if (firstLine) {
             warnings.push_back(at + SettingsKeys[key].name + " appears again in [" +
-                               RouteSections[section] + "]: the module uses the first one, on line " +
+                               RouteTable[section].section + "]: the module uses the first one, on line " +
                                std::to_string(firstLine));
             continue;
         }
@@ -334,7 +337,7 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
                 continue;
             warnings.push_back(Where(switchLine(which)) + SwitchName(which) + " is " +
                                std::to_string(switches[which]) + ", which the wheel also sends ([" +
-                               RouteSections[route] + "] " + keys +
+                               RouteTable[route].section + "] " + keys +
                                "): every such turn switches the wheel control too");
         }
     }
@@ -343,14 +346,14 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
     if (shadowed > 0 && s.Routes[shadowed].Exists) {
         warnings.push_back(Where(parsed.keyLine[MainRoute][ModifierKey]) + "Modifier is " + ModifierNames[s.Modifier] + ", but " +
                            ModifierNames[s.Modifier] + " also picks the [" +
-                           RouteSections[shadowed] +
+                           RouteTable[shadowed].section +
                            "] route, so the main route is never taken and its events never sent");
     }
     for (int route = CtrlRoute; route < RouteCount; ++route) {
         if (parsed.sectionLine[route] && !s.Routes[route].Exists)
             warnings.push_back("line " + std::to_string(parsed.sectionLine[route]) + ": [" +
-                               RouteSections[route] + "] has no Forward or Back event, so it is "
-                               "no route: with " + RouteSections[route] +
+                               RouteTable[route].section + "] has no Forward or Back event, so it is "
+                               "no route: with " + RouteTable[route].section +
                                " held the wheel takes the main route");
     }
 }
