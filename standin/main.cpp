@@ -65,6 +65,14 @@ int main() {
     standin::LoadWay way = standin::LoadWay::ByName;
     enum { Live, Demo, Script, Check } mode = Live;
     std::string scriptName;
+    std::string modeOption;  // the option that chose the mode, if any
+    // The four modes exclude each other: a second one is refused, not settled by order.
+    auto choose = [&](const std::string& option) {
+        if (!modeOption.empty() && modeOption != option)
+            return false;
+        modeOption = option;
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -77,17 +85,17 @@ int main() {
             if (arg == "--module") {
                 modulePath = argv[++i];
             } else {
+                if (!choose(arg))
+                    return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
                 mode = Script;
                 scriptName = argv[++i];
             }
         } else if (arg == "--gauge") {
             way = standin::LoadWay::AsGauge;
-        } else if (arg == "--demo") {
-            mode = Demo;
-        } else if (arg == "--live") {
-            mode = Live;
-        } else if (arg == "--check") {
-            mode = Check;
+        } else if (arg == "--demo" || arg == "--live" || arg == "--check") {
+            if (!choose(arg))
+                return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
+            mode = arg == "--demo" ? Demo : arg == "--live" ? Live : Check;
         } else {
             return Refuse("unknown option \"" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
                           "\"");
@@ -117,8 +125,8 @@ int main() {
             !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             // A module that is there but will not load: its settings can be checked all the same.
             standin::SettingsFile file = standin::ReadSettingsFile(module.Path());
-            for (const std::string& line :
-                 standin::CheckReport(file, standin::CheckSettings(module.Path(), file)))
+            for (const std::string& line : standin::CheckReport(
+                     file, standin::CheckSettings(module.Path(), file), false))
                 Print(line);
         }
         return mode == Check ? 2 : 1;

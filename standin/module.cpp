@@ -60,33 +60,6 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 
 const char* StateName(int32_t state) { return state ? "on" : "off"; }
 
-namespace {
-
-// Whether the file is there, and when it was last written.
-bool Stamp(const std::string& path, FILETIME& written) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    written = {};
-    if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    written = data.ftLastWriteTime;
-    return true;
-}
-
-}  // namespace
-
-SettingsFile ReadSettingsFile(const std::string& modulePath) {
-    SettingsFile file;
-    std::wstring module = Wide(modulePath);
-    wchar_t path[PathCapacity];
-    bool named = NameSettingsFile(module.c_str(), DWORD(module.size()), path);
-    if (named)
-        file.path = Utf8(path, wcslen(path));
-    file.found = Stamp(file.path, file.written);
-    ReadWheelSettings(named ? path : nullptr, file.values);
-    return file;
-}
-
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     path_ = FullPath(path);
     way_ = way;
@@ -179,7 +152,7 @@ void Module::Stop() {
 
 bool Module::SettingsChanged() const {
     FILETIME written;
-    bool found = Stamp(settings_.path, written);
+    bool found = StampOf(settings_.path, written);
     return found != settings_.found || CompareFileTime(&written, &settings_.written) != 0;
 }
 

@@ -12,21 +12,11 @@
 
 #include "control/wheel_settings.h"
 #include "control/wheel_turn.h"
+#include "standin/settings_file.h"
 
 namespace standin {
 
 enum class LoadWay { ByName, AsGauge };
-
-// The settings file as the module reads it.
-struct SettingsFile {
-    std::string path;  // empty when the module path leaves no room for it
-    bool found = false;
-    FILETIME written = {};  // when it was last written, as it was read
-    WheelSettings values = {};
-};
-
-// The settings file of the module at modulePath, read now.
-SettingsFile ReadSettingsFile(const std::string& modulePath);
 
 class Module {
 public:

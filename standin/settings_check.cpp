@@ -1,33 +1,24 @@
 #include "standin/settings_check.h"
 
-#include "standin/text.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "standin/settings_parse.h"
+#include "standin/text.h"
+
 namespace standin {
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool Same(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
-
-std::string Trim(const std::string& s) {
-    size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-// A line as the pilot wrote it, cut to a readable length.
+// A line as the pilot wrote it, cut to a readable length, with any control
+// character shown as ?.
 std::string Shown(const std::string& text) {
-    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = '?';
+    return shown;
 }
 
 size_t Distance(const std::string& a, const std::string& b) {
@@ -63,20 +54,17 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
     return bestDistance <= allowed ? " (did you mean " + best + "?)" : "";
 }
 
-int SectionIndex(const std::string& name) {
-    for (int route = MainRoute; route < RouteCount; ++route)
-        if (Same(name, RouteTable[route].section))
-            return route;
-    return -1;
-}
-
-// The key of that name in the section, or SettingsKeyCount.
-SettingsKey FindKey(const std::string& name, int section) {
-    for (int key = 0; key < SettingsKeyCount; ++key)
-        if (Same(name, SettingsKeys[key].name) &&
-            (section == MainRoute || SettingsKeys[key].inHeldRoutes))
-            return SettingsKey(key);
-    return SettingsKeyCount;
+// Names pilots write for the modifier keys, and the module's own name.
+std::string ModifierSuggestion(const std::string& name) {
+    const struct {
+        const char* written;
+        const char* meant;
+    } aliases[] = {{"control", "Ctrl"}, {"ctl", "Ctrl"}, {"strg", "Ctrl"}, {"alternate", "Alt"},
+                   {"menu", "Alt"}, {"altgr", "Alt"}, {"shft", "Shift"}, {"off", "None"}};
+    for (const auto& alias : aliases)
+        if (Same(name, alias.written))
+            return std::string(" (did you mean ") + alias.meant + "?)";
+    return Nearest(name, {"None", "Shift", "Ctrl", "Alt"});
 }
 
 std::vector<std::string> KeyNames(int section) {
@@ -101,30 +89,66 @@ std::string AllSections() {
     return all;
 }
 
-// The line each key of each section was first set on (0: not set), and each
-// section's line, for the cross-checks.
-struct Parsed {
-    bool configSeen = false;
-    int keyLine[RouteCount][SettingsKeyCount] = {};
-    int sectionLine[RouteCount] = {};
-};
-
 std::string Where(int line) { return line ? "line " + std::to_string(line) + ": " : ""; }
 
 // 0, 1, 2: the on, off and toggle switches.
 std::string SwitchName(int which) { return SettingsKeys[SetControlActiveKey + which].name; }
 
-// The value text as the reader sees it: without surrounding quotes.
-std::string Unquoted(const std::string& value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
+// The value the module reads for a key of a section. A held route that does
+// not exist reads nothing but its Forward and Back, which are 0.
+uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
+    const RouteSettings& route = s.Routes[section];
+    switch (key) {
+    case SensitivityKey: return s.Sensitivity;
+    case SetControlActiveKey: return s.SetControlActive;
+    case SetControlInactiveKey: return s.SetControlInactive;
+    case ToggleControlKey: return s.ToggleControl;
+    case ModifierKey: return s.Modifier;
+    case NotchKey: return s.Notch;
+    case FastWithinKey: return s.FastWithin;
+    case InvertKey: return route.Exists && route.Invert;
+    case PassOnKey: return route.Exists && route.PassOn;
+    default: return route.Exists ? route.Events[key - ForwardKey] : 0;
+    }
+}
+
+// What the module uses for a key when its line is deleted.
+uint32_t DefaultValue(const WheelSettings& s, int section, SettingsKey key) {
+    bool held = section != MainRoute;
+    switch (key) {
+    case SensitivityKey: return DefaultSensitivity;
+    case SetControlActiveKey: return DefaultSetControlActive;
+    case SetControlInactiveKey: return DefaultSetControlInactive;
+    case ToggleControlKey: return DefaultToggleControl;
+    case PassOnKey: return held ? 0 : 1;
+    case ForwardFastKey: return held ? UsedValue(s, section, ForwardKey) : DefaultMainEvents[ForwardFastTurn];
+    case BackFastKey: return held ? UsedValue(s, section, BackKey) : DefaultMainEvents[BackFastTurn];
+    case ForwardKey: return held ? 0 : DefaultMainEvents[ForwardSlowTurn];
+    case BackKey: return held ? 0 : DefaultMainEvents[BackSlowTurn];
+    default: return 0;
+    }
+}
+
+// The profile reader's number for a plain decimal value: it reads at most 29
+// characters, and wraps past 32 bits.
+const size_t ReaderValueLength = 29;
+bool PlainDecimal(const std::string& v) {
+    size_t sign = v[0] == '-' || v[0] == '+';
+    return v.size() > sign && std::isdigit(static_cast<unsigned char>(v[sign])) &&
+           !(v.size() > sign + 1 && v[sign] == '0' && std::isalpha(static_cast<unsigned char>(v[sign + 1])));
+}
+uint32_t ReaderDecimal(const std::string& value) {
+    std::string v = value.substr(0, ReaderValueLength);
+    size_t i = v[0] == '-' || v[0] == '+';
+    uint32_t number = 0;
+    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i)
+        number = number * 10 + uint32_t(v[i] - '0');
+    return v[0] == '-' ? 0u - number : number;
 }
 
 // One key=value line of a known key: is the value what the key wants?
-void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t used, int line,
-                std::vector<std::string>& warnings) {
+void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t used,
+                uint32_t fallback, int line, std::vector<std::string>& warnings) {
     std::string at = "line " + std::to_string(line) + ": " + key.name + "=" + Shown(value);
     std::string v = Unquoted(value);
     if (key.value == ModifierValue) {
@@ -134,7 +158,7 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
             known = known || Same(first, name);
         if (!known)
             warnings.push_back(at + " names no key the module knows (None, Shift, Ctrl or Alt): "
-                                    "the module uses None" + Nearest(first, {"None", "Shift", "Ctrl", "Alt"}));
+                                    "the module uses None" + ModifierSuggestion(first));
         else if (first.size() != v.size())
             warnings.push_back(at + " has text after the key's name: the module reads " +
                                ModifierNames[used] + " and ignores the rest; put a comment on a "
@@ -142,22 +166,26 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
         return;
     }
     std::string number = std::to_string(used);
+    std::string deleted = used == fallback ? "" : "; delete the line for the default, " +
+                                                      std::to_string(fallback);
     if (v.empty()) {
-        warnings.push_back(at + " has no value: the module uses " + number);
+        warnings.push_back(at + " has no value: the module uses " + number + deleted);
+        return;
+    }
+    if (!PlainDecimal(v)) {
+        std::string what = key.value == FlagValue ? "is not 0 or 1" : "is not a decimal number";
+        std::string effect = key.value == FlagValue ? (used ? " (on)" : " (off)") : "";
+        warnings.push_back(at + " " + what + ": the module's reader reads it as " + number +
+                           effect + deleted);
+        return;
+    }
+    if (v.size() > ReaderValueLength) {
+        warnings.push_back(at + " is " + std::to_string(v.size()) +
+                           " characters long: the module's reader reads only the first " +
+                           std::to_string(ReaderValueLength) + ", so the module uses " + number);
         return;
     }
     size_t digits = v.find_first_not_of("0123456789", v[0] == '-' || v[0] == '+' ? 1 : 0);
-    bool signedStart = v[0] == '-' || v[0] == '+';
-    bool leading = v.size() > (signedStart ? 1u : 0u) && std::isdigit(static_cast<unsigned char>(v[signedStart]));
-    if (!leading || v.compare(0, 2, "0x") == 0 || v.compare(0, 2, "0X") == 0) {
-        std::string what = key.value == FlagValue ? "is not 0 or 1" : "is not a whole number";
-        std::string effect = key.value == FlagValue ? (used ? " (on)" : " (off)")
-                             : std::string(key.name) == "Sensitivity" && used == 0
-                                 ? ", so every turn is fast"
-                                 : "";
-        warnings.push_back(at + " " + what + ": the module reads it as " + number + effect);
-        return;
-    }
     if (digits != std::string::npos) {
         std::string rest = Trim(v.substr(digits));
         warnings.push_back(at + " has text after the number: the module reads " + number +
@@ -191,114 +219,128 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
     }
 }
 
-// The value the module reads for a key of a section. A held route that does
-// not exist reads nothing but its Forward and Back, which are 0.
-uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
-    const RouteSettings& route = s.Routes[section];
-    switch (key) {
-    case SensitivityKey: return s.Sensitivity;
-    case SetControlActiveKey: return s.SetControlActive;
-    case SetControlInactiveKey: return s.SetControlInactive;
-    case ToggleControlKey: return s.ToggleControl;
-    case ModifierKey: return s.Modifier;
-    case NotchKey: return s.Notch;
-    case FastWithinKey: return s.FastWithin;
-    case InvertKey: return route.Exists && route.Invert;
-    case PassOnKey: return route.Exists && route.PassOn;
-    default: return route.Exists ? route.Events[key - ForwardKey] : 0;
-    }
-}
-
-std::string ReadAsText(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    // The reader takes UTF-16 too; the check reads its ASCII.
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
-        std::string narrow;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            narrow += bytes[i + 1] ? '?' : bytes[i];
-        return narrow;
-    }
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return bytes.substr(3);
-    return bytes;
-}
-
-void CheckLines(const SettingsFile& file, Parsed& parsed, std::vector<std::string>& warnings) {
-    std::vector<std::string> lines = SplitLines(ReadAsText(file.path));
-    int section = -2;  // -2: before any section; -1: an unknown one
-    bool ignoredSection = false;
-    bool seen[RouteCount] = {};
-    for (int number = 1; number <= int(lines.size()); ++number) {
-        std::string line = Trim(lines[number - 1]);
-        std::string at = "line " + std::to_string(number) + ": ";
-        if (line.empty() || line[0] == ';')
+void CheckLines(const SettingsFile& file, const ParsedSettings& parsed,
+                std::vector<std::string>& warnings) {
+    if (!parsed.notPlainText.empty())
+        warnings.push_back("the file is not plain text: " + parsed.notPlainText +
+                           ". Save it as plain text (ANSI or UTF-8); what the module reads from "
+                           "it now is shown below");
+    for (const SettingsLine& line : parsed.lines) {
+        std::string at = "line " + std::to_string(line.number) + ": ";
+        switch (line.kind) {
+        case SettingsLine::Blank:
+        case SettingsLine::Comment:
             continue;
-        if (line[0] == '[') {
-            size_t close = line.find(']');
-            if (close == std::string::npos) {
-                warnings.push_back(at + Shown(line) + " has no closing ]: the module sees no "
-                                   "section there, and the keys below it are not read");
-                section = -1;
-                continue;
-            }
-            std::string name = Trim(line.substr(1, close - 1));
-            section = SectionIndex(name);
-            ignoredSection = false;
-            if (section < 0) {
-                warnings.push_back(at + "the module knows no section [" + Shown(name) +
+        case SettingsLine::Section:
+            if (line.section < 0)
+                warnings.push_back(at + "the module knows no section [" + Shown(line.name) +
                                    "], so it reads nothing below it" +
-                                   Nearest(name, SectionNames()) + "; its sections are " +
+                                   Nearest(line.name, SectionNames()) + "; its sections are " +
                                    AllSections());
-            } else if (seen[section]) {
-                warnings.push_back(at + "a second [" + std::string(RouteTable[section].section) +
+            else if (line.repeated)
+                warnings.push_back(at + "a second [" + std::string(RouteTable[line.section].section) +
                                    "] section: the module reads only the first one, so the keys "
                                    "below are ignored");
-                ignoredSection = true;
-            } else {
-                seen[section] = true;
-                parsed.sectionLine[section] = number;
-                parsed.configSeen = parsed.configSeen || section == MainRoute;
-            }
+            continue;
+        case SettingsLine::UnclosedSection: {
+            std::string stay =
+                line.section == BeforeAnySection
+                    ? "the keys below it come before any section and are not read"
+                : line.section < 0 || line.repeated
+                    ? "the keys below it stay in the section above, which the module does not read"
+                    : "the keys below it stay in [" +
+                          std::string(RouteTable[line.section].section) + "]";
+            warnings.push_back(at + Shown(line.text) + " has no closing ]: the module does not "
+                               "read it as a section, so " + stay);
             continue;
         }
-        size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            warnings.push_back(at + Shown(line) + " is not a key=value line: the module ignores it" +
-                               (line[0] == '#' ? "; comments start with ;" : ""));
+        case SettingsLine::NotAnEntry:
+            warnings.push_back(at + Shown(line.text) + " is not a key=value line: the module "
+                               "ignores it" + (line.text[0] == '#' ? "; comments start with ;" : ""));
+            continue;
+        case SettingsLine::Entry:
+            break;
+        }
+        if (line.name[0] == '#') {
+            warnings.push_back(at + Shown(line.text) + ": comments start with ; in this file, "
+                               "not #, so the module reads a key named " + Shown(line.name) +
+                               " and ignores it");
             continue;
         }
-        std::string name = Trim(line.substr(0, equals));
-        std::string value = Trim(line.substr(equals + 1));
-        if (section == -2) {
-            warnings.push_back(at + Shown(line) + " comes before any section: the module ignores "
-                               "it; put it under [Config]");
+        if (line.section == BeforeAnySection) {
+            warnings.push_back(at + Shown(line.text) + " comes before any section: the module "
+                               "ignores it; put it under [Config]");
             continue;
         }
-        if (section == -1 || ignoredSection)
+        if (line.section < 0 || line.repeated)
             continue;  // said once, at the section
-        SettingsKey key = FindKey(name, section);
+        SettingsKey key = FindKey(line.name, line.section);
         if (key == SettingsKeyCount) {
-            warnings.push_back(at + "the module knows no key " + Shown(name) + " in [" +
-                               RouteTable[section].section + "] and ignores it" +
-                               Nearest(name, KeyNames(section)));
+            std::string section = RouteTable[line.section].section;
+            if (FindKey(line.name, MainRoute) != SettingsKeyCount)
+                warnings.push_back(at + SettingsKeys[FindKey(line.name, MainRoute)].name +
+                                   " is not a key of [" + section + "]: the module ignores it "
+                                   "here; it belongs under [Config], where it applies to every route");
+            else
+                warnings.push_back(at + "the module knows no key " + Shown(line.name) + " in [" +
+                                   section + "] and ignores it" +
+                                   Nearest(line.name, KeyNames(line.section)));
             continue;
         }
-        int& firstLine = parsed.keyLine[section][key];
-        if (firstLine) {
+        int firstLine = parsed.keyLine[line.section][key];
+        if (firstLine != line.number) {
             warnings.push_back(at + SettingsKeys[key].name + " appears again in [" +
-                               RouteTable[section].section + "]: the module uses the first one, on line " +
+                               RouteTable[line.section].section +
+                               "]: the module uses the first one, on line " +
                                std::to_string(firstLine));
             continue;
         }
-        firstLine = number;
-        CheckValue(SettingsKeys[key], value, UsedValue(file.values, section, key), number,
-                   warnings);
+        CheckValue(SettingsKeys[key], line.value, UsedValue(file.values, line.section, key),
+                   DefaultValue(file.values, line.section, key), line.number, warnings);
     }
 }
 
-// Settings that are each fine but do not work together.
-void CheckTogether(const SettingsFile& file, const Parsed& parsed,
+// The profile reader is the referee: for every key of every section, what
+// the check parsed must be what the reader returns. A difference is the
+// check's own fault; it is said, so that it can be mended.
+void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed,
+                        std::vector<std::string>& warnings) {
+    std::wstring path = Wide(file.path);
+    const wchar_t absent[] = L"\x01";
+    for (int route = MainRoute; route < RouteCount; ++route) {
+        std::wstring section = Wide(RouteTable[route].section);
+        for (int k = 0; k < SettingsKeyCount; ++k) {
+            if (route != MainRoute && !SettingsKeys[k].inHeldRoutes)
+                continue;
+            std::wstring name = Wide(SettingsKeys[k].name);
+            wchar_t text[1024];
+            GetPrivateProfileStringW(section.c_str(), name.c_str(), absent, text, 1024, path.c_str());
+            bool readerHas = std::wstring(text) != absent;
+            int line = parsed.keyLine[route][k];
+            std::string ours = Unquoted(parsed.keyValue[route][k]);
+            std::string theirs = Utf8(text, wcslen(text));
+            std::string differs;
+            if (readerHas != (line != 0) || (readerHas && theirs != ours)) {
+                differs = readerHas ? "the reader reads \"" + Shown(theirs) + "\"" : "the reader reads nothing";
+            } else if (line && SettingsKeys[k].value != ModifierValue && !ours.empty() &&
+                       PlainDecimal(ours)) {
+                UINT number = GetPrivateProfileIntW(section.c_str(), name.c_str(), 0, path.c_str());
+                if (number != ReaderDecimal(ours))
+                    differs = "the reader reads the number " + std::to_string(number) +
+                              ", the check " + std::to_string(ReaderDecimal(ours));
+            }
+            if (!differs.empty())
+                warnings.push_back(Where(line) + "the check and the module's reader disagree "
+                                   "about [" + std::string(RouteTable[route].section) + "] " +
+                                   SettingsKeys[k].name + ": " + differs + " (the module uses "
+                                   "what the reader reads; this is the check's fault)");
+        }
+    }
+}
+
+// Settings that are each fine but do not work together, or do what a pilot
+// would not expect.
+void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                    std::vector<std::string>& warnings) {
     const WheelSettings& s = file.values;
     const uint32_t switches[3] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl};
@@ -329,10 +371,13 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
         for (int route = MainRoute; route < RouteCount; ++route) {
             const RouteSettings& r = s.Routes[route];
             std::string keys;
-            for (int kind = 0; kind < TurnKinds && r.Exists; ++kind)
-                if (r.Events[kind] && r.Events[kind] == switches[which])
-                    keys += std::string(keys.empty() ? "" : ", ") +
-                            SettingsKeys[ForwardKey + kind].name;
+            for (int kind = 0; kind < TurnKinds && r.Exists; ++kind) {
+                if (!r.Events[kind] || r.Events[kind] != switches[which])
+                    continue;
+                int keyLine = parsed.keyLine[route][ForwardKey + kind];
+                keys += std::string(keys.empty() ? "" : ", ") + SettingsKeys[ForwardKey + kind].name +
+                        (keyLine ? " on line " + std::to_string(keyLine) : " by default");
+            }
             if (keys.empty())
                 continue;
             warnings.push_back(Where(switchLine(which)) + SwitchName(which) + " is " +
@@ -356,6 +401,15 @@ void CheckTogether(const SettingsFile& file, const Parsed& parsed,
                                "no route: with " + RouteTable[route].section +
                                " held the wheel takes the main route");
     }
+    if (parsed.keyLine[MainRoute][SensitivityKey] && s.Sensitivity == 0)
+        warnings.push_back(Where(parsed.keyLine[MainRoute][SensitivityKey]) +
+                           "Sensitivity is 0: every turn is bigger than that, so every turn is "
+                           "fast; 120 is one notch of a common wheel");
+    if (s.FastWithin >= 1000)
+        warnings.push_back(Where(parsed.keyLine[MainRoute][FastWithinKey]) + "FastWithin is " +
+                           std::to_string(s.FastWithin) + " ms, a second or more: nearly every "
+                           "turn follows the last one the same way within that time, so nearly "
+                           "every turn is fast; 60 or so makes only a quick spin fast");
 }
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
@@ -365,6 +419,7 @@ std::string FileName(const std::string& path) { return path.substr(path.find_las
 // A settings file under a name the module does not read.
 void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warnings) {
     std::string folder = Folder(file.path), name = FileName(file.path);
+    std::string stem = Lower(name.substr(0, name.rfind('.')));
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(Wide(folder + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
@@ -381,6 +436,10 @@ void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warning
             warnings.push_back("the file " + other + " is there, but the module reads " + name +
                                ": Windows hides the last extension, so the file's real name has "
                                "one too many; rename it to " + name);
+        else if (lower == stem + ".txt")
+            warnings.push_back("the file " + other + " is there, but the module reads " + name +
+                               ": it was saved as a text document; rename it to " + name +
+                               " (in Notepad, save it with \"All files\" as the type)");
         else if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".ini") == 0)
             others.push_back(other);
     } while (FindNextFileW(search, &found));
@@ -404,26 +463,33 @@ std::vector<std::string> CheckSettings(const std::string& modulePath, const Sett
         CheckLookAlikes(file, warnings);
         return warnings;
     }
-    Parsed parsed;
+    std::string bytes;
+    ReadWholeFile(file.path, bytes);
+    ParsedSettings parsed = ParseSettings(bytes);
     CheckLines(file, parsed, warnings);
-    if (!parsed.configSeen)
+    if (!parsed.sectionLine[MainRoute] && parsed.notPlainText.empty())
         warnings.insert(warnings.begin(), "the file has no [Config] section: the module reads its "
                                           "keys only from under a [Config] line, so the defaults "
                                           "apply");
+    CheckAgainstReader(file, parsed, warnings);
     CheckTogether(file, parsed, warnings);
     return warnings;
 }
 
 std::vector<std::string> CheckReport(const SettingsFile& file,
-                                     const std::vector<std::string>& warnings) {
+                                     const std::vector<std::string>& warnings, bool loaded) {
     std::vector<std::string> lines;
     std::string subject = file.path.empty() ? "the settings" : file.path;
+    if (!loaded)
+        lines.push_back("Check:    the setup cannot be checked, as the module does not load; "
+                        "its settings file alone:");
+    std::string heading = loaded ? "Check:    " : "          ";
     if (warnings.empty()) {
-        lines.push_back("Check:    nothing to report in " + subject +
+        lines.push_back(heading + "nothing to report in " + subject +
                         (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
         return lines;
     }
-    lines.push_back("Check:    " + std::to_string(warnings.size()) +
+    lines.push_back(heading + std::to_string(warnings.size()) +
                     (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
     for (const std::string& warning : warnings)
         lines.push_back("  ! " + warning);

@@ -1,12 +1,13 @@
-// The settings check: reads the settings file line by line, as a pilot wrote
+// The settings check: judges the settings file line by line, as a pilot wrote
 // it, and names every line the module cannot use as meant, saying what the
-// module does instead.
+// module does instead; the profile reader has the last word on what the
+// file holds.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "standin/module.h"
+#include "standin/settings_file.h"
 
 namespace standin {
 
@@ -14,8 +15,9 @@ namespace standin {
 // read into file; none when there is nothing to report.
 std::vector<std::string> CheckSettings(const std::string& modulePath, const SettingsFile& file);
 
-// The check's report: a heading, then each warning, or that all is well.
+// The check's report: a heading, then each warning, or that all is well;
+// for a module that does not load, that the setup cannot be checked.
 std::vector<std::string> CheckReport(const SettingsFile& file,
-                                     const std::vector<std::string>& warnings);
+                                     const std::vector<std::string>& warnings, bool loaded = true);
 
 }  // namespace standin

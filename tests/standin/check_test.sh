@@ -84,4 +84,26 @@ mv "$work/cyrillic_folder/WheelThrottle.dll" "$work/cyrillic_folder/Модули
 printf '[Config]\nSensitivity=60\nForward=5\n' >"$work/cyrillic_folder/Модули/WheelThrottle.ini"
 check cyrillic_folder --module 'Модули\WheelThrottle.dll'
 
+# Files that are not plain text: a NUL byte, and UTF-16 without its
+# byte-order mark.
+setup nul_byte
+printf '[Config]\nSensitivity=60\0\nNotch=120\n' >"$work/nul_byte/WheelThrottle.ini"
+check nul_byte
+setup utf16_without_mark
+printf '[Config]\r\nSensitivity=60\r\n' | iconv -f ASCII -t UTF-16LE >"$work/utf16_without_mark/WheelThrottle.ini"
+check utf16_without_mark
+
+# Notepad's "Text documents" type.
+setup saved_as_text
+printf '[Config]\nSensitivity=60\n' >"$work/saved_as_text/WheelThrottle.txt"
+check saved_as_text
+
+# Options that exclude each other are refused.
+setup two_modes
+check two_modes --demo
+
+# The profile reader is the referee: no report may say the check and the
+# reader disagree.
+if grep -l "disagree" "$work"/*.out >&2; then fail "the check and the reader disagree"; fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }

@@ -1,0 +1,27 @@
+// The settings file of a module, as the module reads it: its name beside the
+// module, whether it is there and when it was written, and the values the
+// module's own rule reads from it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "control/wheel_settings.h"
+
+namespace standin {
+
+struct SettingsFile {
+    std::string path;  // UTF-8; empty when the module path leaves no room for it
+    bool found = false;
+    FILETIME written = {};  // when it was last written, as it was read
+    WheelSettings values = {};
+};
+
+// The settings file of the module at modulePath, read now.
+SettingsFile ReadSettingsFile(const std::string& modulePath);
+
+// Whether the file is there, and when it was last written.
+bool StampOf(const std::string& path, FILETIME& written);
+
+}  // namespace standin

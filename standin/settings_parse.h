@@ -1,0 +1,53 @@
+// The settings file's text, line by line, parsed the way the profile reader
+// parses it: which lines open sections, which are key=value entries and in
+// which section each falls. No judgement here: the check makes those.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "control/wheel_settings.h"
+
+namespace standin {
+
+// Where an entry falls.
+const int BeforeAnySection = -2;
+const int UnknownSection = -1;
+
+struct SettingsLine {
+    enum Kind { Blank, Comment, Section, UnclosedSection, Entry, NotAnEntry } kind = Blank;
+    int number = 0;       // from 1
+    std::string text;     // trimmed
+    std::string name;     // a section's name, or an entry's key
+    std::string value;    // an entry's value, trimmed, quotes and all
+    int section = BeforeAnySection;  // a section line's route, or the section an entry falls in
+    bool repeated = false;  // a section line naming a section again, or an entry under one
+};
+
+struct ParsedSettings {
+    // Empty for plain text; else why the file is not.
+    std::string notPlainText;
+    std::vector<SettingsLine> lines;
+    // The line each known key of each route's section is first set on (0:
+    // not set), with its value, and each section's first line.
+    int keyLine[RouteCount][SettingsKeyCount] = {};
+    std::string keyValue[RouteCount][SettingsKeyCount];
+    int sectionLine[RouteCount] = {};
+};
+
+// The file's bytes as read from disk, whatever their encoding.
+ParsedSettings ParseSettings(const std::string& bytes);
+
+// The route whose section bears the name (any case), or UnknownSection.
+int SectionIndex(const std::string& name);
+// The key of that name allowed in the route's section, or SettingsKeyCount.
+SettingsKey FindKey(const std::string& name, int route);
+
+// Helpers the check shares.
+std::string Lower(std::string s);
+bool Same(const std::string& a, const std::string& b);
+std::string Trim(const std::string& s);
+// The value as the reader hands it out: without surrounding quotes.
+std::string Unquoted(const std::string& value);
+
+}  // namespace standin
