@@ -15,11 +15,14 @@ std::vector<uint32_t> Events;
 std::vector<uint32_t> History;
 std::vector<Handler> Handlers;
 
+// As the simulator does, an event the module sends reaches every registered
+// handler too, the module's own among them.
 void __stdcall SendEvent(uint32_t event, uint32_t value) {
     Events.push_back(event);
     History.push_back(event);
     if (value != 0)
         Notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
+    DispatchEvent(event);
 }
 
 void __stdcall RegisterHandler(Handler handler, void*) {
@@ -38,19 +41,17 @@ void __stdcall UnregisterHandler(Handler handler, void*) {
     Notes.push_back("host: unregistration of a handler that was never registered");
 }
 
+// The placeholder gauge hands each of its routines on to the simulator; what
+// the simulator makes of it is the simulator's business.
 template <int E>
-void __stdcall ElementService(void* element) {
-    char text[64];
-    snprintf(text, sizeof text, "host: gauge service %d called for element %p", E, element);
-    Notes.push_back(text);
+void __stdcall ElementService(void*) {
+    Notes.push_back("the \"throttle\" gauge handed the call on to the simulator");
 }
 
 template <int E>
-void __stdcall ElementValueService(void* element, uint32_t value) {
-    char text[80];
-    snprintf(text, sizeof text, "host: gauge service %d called for element %p with %u", E,
-             element, unsigned(value));
-    Notes.push_back(text);
+void __stdcall ElementValueService(void*, uint32_t value) {
+    Notes.push_back("the \"throttle\" gauge handed the call on to the simulator, with " +
+                    std::to_string(value));
 }
 
 // A real host's table has services here the module has no business calling.
@@ -84,6 +85,14 @@ void* ServiceTable() { return Table.data(); }
 std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
 
 std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
+
+size_t SentEventCount() { return Events.size(); }
+
+std::vector<uint32_t> TakeSentEventsFrom(size_t mark) {
+    std::vector<uint32_t> taken(Events.begin() + long(mark), Events.end());
+    Events.resize(mark);
+    return taken;
+}
 
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 

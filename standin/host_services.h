@@ -14,10 +14,14 @@ void* ServiceTable();
 std::vector<std::string> TakeHostNotes();
 // Events sent through the table since the last call.
 std::vector<uint32_t> TakeSentEvents();
+// How many sent events are waiting, and those from the mark on, taken.
+size_t SentEventCount();
+std::vector<uint32_t> TakeSentEventsFrom(size_t mark);
 // Every event sent through the table since the program started, in order.
 const std::vector<uint32_t>& SentEventHistory();
 
-// As the host does for an event it dispatches: each registered handler once.
+// As the host does for an event it dispatches, the events the module sends
+// included: each registered handler once.
 void DispatchEvent(uint32_t event);
 
 // "WheelForwardSlowEvent (65600)", or the bare number for other events.

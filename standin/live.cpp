@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/report.h"
 #include "standin/settings_check.h"
@@ -14,12 +15,15 @@ const char WindowClass[] = "WheelThrottleStandInHost";
 const char WindowTitle[] = "Wheel throttle check";
 const size_t ShownLines = 22;
 const UINT_PTR SettingsTimer = 1;
+const UINT_PTR FollowTimer = 2;
 const int LeverSteps = 100;  // the illustration's travel, from idle to full
+const int LeverWidth = 240;  // the lever and the counts, at the window's right
+const int CharWidth = 8;     // of the fixed font
 
 Module* Current;
 const LogLine* Log;
 std::deque<std::string> Lines;
-bool PartNotchNoted;
+bool PartNotchNoted;  // said once
 bool ChangeNoted;
 // The illustration: the main route's events move it, a slow one a step and a
 // fast one four. Counts of every event sent.
@@ -29,12 +33,40 @@ std::map<uint32_t, unsigned> EventCounts;
 
 std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
+// The log's width in characters: the window left of the lever.
+size_t LogColumns(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    int columns = (client.right - LeverWidth - 16) / CharWidth;
+    return columns < 40 ? 40 : size_t(columns);
+}
+
+// A long line wraps at a space, its continuation indented under its text.
+void Wrap(const std::string& line, size_t columns, std::deque<std::string>& out) {
+    size_t indent = line.find("-> ") != std::string::npos ? line.find("-> ") + 3
+                                                           : line.find_first_not_of(' ') + 2;
+    if (indent >= columns / 2)
+        indent = 4;
+    std::string rest = line;
+    while (rest.size() > columns) {
+        size_t cut = rest.rfind(' ', columns);
+        if (cut == std::string::npos || cut <= indent)
+            cut = columns;
+        size_t next = rest.find_first_not_of(' ', cut);
+        out.push_back(rest.substr(0, cut));
+        if (next == std::string::npos)
+            return;
+        rest = std::string(indent, ' ') + rest.substr(next);
+    }
+    out.push_back(rest);
+}
+
 void Show(HWND window, const std::string& text) {
     (*Log)(text);
-    size_t start = 0;
+    size_t columns = LogColumns(window), start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        Lines.push_back(text.substr(start, end - start));
-    Lines.push_back(text.substr(start));
+        Wrap(text.substr(start, end - start), columns, Lines);
+    Wrap(text.substr(start), columns, Lines);
     while (Lines.size() > ShownLines)
         Lines.pop_front();
     InvalidateRect(window, nullptr, TRUE);
@@ -63,7 +95,7 @@ void Text(HDC dc, int x, int y, const std::string& text) {
 }
 
 void PaintLever(HDC dc, RECT client) {
-    int left = client.right - 230, top = 16, height = 200;
+    int left = client.right - LeverWidth + 10, top = 16, height = 200;
     Text(dc, left, top, "Throttle (illustration)");
     RECT slot = {left + 20, top + 24, left + 44, top + 24 + height};
     FrameRect(dc, &slot, HBRUSH(GetStockObject(BLACK_BRUSH)));
@@ -115,8 +147,8 @@ void RaiseSwitchingEvent(HWND window, int key) {
                                   : settings.ToggleControl;
     const char* role = key == '1' ? "on" : key == '2' ? "off" : "toggle";
     DispatchEvent(event);
-    Show(window, DescribeResult("key " + std::string(1, char(key)) + ": event " +
-                                    std::to_string(event) + " (" + role + ")",
+    Show(window, DescribeResult("key " + std::string(1, char(key)) + ": " + role + " " +
+                                    std::to_string(event),
                                 *Current));
 }
 
@@ -141,15 +173,20 @@ void NoteSettingsChange(HWND window) {
                  "takes effect at the next start (press R to stop and start it now).");
 }
 
-// A wheel that sends part-notches while Notch is off moves the throttle a
-// step for every message; said once.
-void NotePartNotches(HWND window, int delta) {
-    if (PartNotchNoted || Current->Settings().values.Notch || delta % 120 == 0)
-        return;
-    PartNotchNoted = true;
-    Show(window, "Note: this wheel sends part-notches (delta " + Signed(delta) +
-                     "), so each message counts as a turn. Notch=120 in the settings counts whole "
-                     "notches instead.");
+// What the module did with each wheel message retrieved since the last look,
+// in the main loop or in a modal one (while the window is moved or sized);
+// peeks change nothing and are not shown.
+void ShowFollowed(HWND window) {
+    for (const FollowedWheel& wheel : TakeFollowed()) {
+        if (!wheel.removed)
+            continue;
+        int delta = GET_WHEEL_DELTA_WPARAM(wheel.wParam);
+        Show(window, DescribeWheel("wheel " + Signed(delta), *Current, wheel));
+        TakeNewEvents();
+        std::string note = PartNotchNote(*Current, delta, PartNotchNoted);
+        if (!note.empty())
+            Show(window, note);
+    }
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -171,9 +208,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_TIMER:
         if (wParam == SettingsTimer)
             NoteSettingsChange(window);
+        ShowFollowed(window);
         return 0;
     case WM_DESTROY:
         KillTimer(window, SettingsTimer);
+        KillTimer(window, FollowTimer);
         PostQuitMessage(0);
         return 0;
     }
@@ -205,21 +244,14 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     module.Start();
     Show(window, DescribeResult("start", module));
     SetTimer(window, SettingsTimer, 1000, nullptr);
+    SetTimer(window, FollowTimer, 200, nullptr);
     SetForegroundWindow(window);
     SetFocus(window);
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // The module's hook has already seen this message, during retrieval;
-        // a wheel message it withheld is WM_NULL now, with its wParam as it was.
-        bool withheld = msg.message == WM_NULL && msg.hwnd == window;
-        if (msg.message == WM_MOUSEWHEEL || withheld) {
-            int delta = GET_WHEEL_DELTA_WPARAM(msg.wParam);
-            Turn turn = module.Follow(msg.wParam, msg.time, GetKeyState(VK_MENU) < 0);
-            Show(window, DescribeWheel("wheel " + Signed(delta), module, turn, withheld));
-            TakeNewEvents();
-            NotePartNotches(window, delta);
-        }
+        // The host's own hook has followed the module through the retrieval.
+        ShowFollowed(window);
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

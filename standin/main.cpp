@@ -28,6 +28,8 @@ const char Usage[] =
     "script steps, one a line, # starts a comment:\n"
     "  wheel DELTA [shift] [ctrl] [alt] [rbutton] [mbutton] [xbutton1] [xbutton2]\n"
     "                                     a wheel message, retrieved on the host thread\n"
+    "  peek DELTA [keys as for wheel]     a wheel message peeked at, then retrieved\n"
+    "  wait MS                            time passes (0 to 60000 milliseconds)\n"
     "  event NUMBER | on | off | toggle   the host dispatches an event\n"
     "  start | stop                       the host starts or stops the module\n"
     "  SetControlActive | SetControlInactive | ToggleControl | IsControlActive\n"
@@ -104,22 +106,22 @@ int main() {
 
     // The whole script is checked before anything is loaded or run.
     std::vector<standin::Step> steps;
-    if (mode == Demo || mode == Script) {
-        std::string text = standin::DemoScript, error;
-        if (mode == Script && !standin::ReadWholeFile(scriptName, text)) {
+    if (mode == Script) {
+        std::string text, error;
+        if (!standin::ReadWholeFile(scriptName, text)) {
             std::fprintf(stderr, "cannot read the script %s\n", scriptName.c_str());
             return 2;
         }
-        if (!standin::ParseScript(text, mode == Demo ? "demo" : scriptName, steps, error)) {
+        if (!standin::ParseScript(text, scriptName, steps, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
     }
 
     standin::Module module;
-    std::string error;
-    if (!module.Load(modulePath, way, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    std::string loadError;
+    if (!module.Load(modulePath, way, loadError)) {
+        std::fprintf(stderr, "%s\n", loadError.c_str());
         DWORD attributes = GetFileAttributesW(standin::Wide(module.Path()).c_str());
         if (mode == Check && attributes != INVALID_FILE_ATTRIBUTES &&
             !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -143,6 +145,9 @@ int main() {
     }
     if (mode == Live)
         return standin::RunLive(module, report, Print);
+    std::string error;
+    if (mode == Demo)
+        standin::ParseScript(standin::DemoScript(module.Settings().values), "demo", steps, error);
     for (const std::string& line : report)
         Print(line);
     standin::RunScript(steps, module, Print);

@@ -1,5 +1,6 @@
 #include "standin/module.h"
 
+#include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/text.h"
 
@@ -127,10 +128,12 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
         return false;
     }
     settings_ = ReadSettingsFile(path_);
+    FollowModule(*this);
     return true;
 }
 
 Module::~Module() {
+    StopFollowing();
     if (!module_)
         return;
     Stop();
@@ -142,6 +145,7 @@ void Module::Start() {
     ResetTurnState(settings_.values, turns_);
     start_();
     started_ = true;
+    FollowModule(*this);  // ahead of the hook the start installed
 }
 
 void Module::Stop() {
@@ -156,10 +160,12 @@ bool Module::SettingsChanged() const {
     return found != settings_.found || CompareFileTime(&written, &settings_.written) != 0;
 }
 
-Turn Module::Follow(WPARAM wParam, DWORD time, bool altHeld) {
-    if (!started_ || !IsControlActive())
-        return {ModifierNotHeld, -1, 0, false};
-    return TranslateTurn(settings_.values, turns_, wParam, time, [altHeld] { return altHeld; });
+Turn Module::Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed) {
+    auto alt = [altHeld] { return altHeld; };
+    if (removed)
+        return TranslateTurn(settings_.values, turns_, wParam, time, alt);
+    TurnState unchanged = turns_;
+    return TranslateTurn(settings_.values, unchanged, wParam, time, alt);
 }
 
 void Module::SetControlActive() { setControlActive_(); }

@@ -44,11 +44,11 @@ public:
     // True when the file has changed since it was last read.
     bool SettingsChanged() const;
 
-    // What the module made of a wheel message it has just seen, with Alt as
-    // the keyboard had it: outcome ModifierNotHeld with route -1 also when
-    // the module was not started or the control was off.
-    Turn Follow(WPARAM wParam, DWORD time, bool altHeld);
-    // The running sum of notch mode, after the last message followed.
+    // What the module's rule makes of a wheel message while the control is
+    // on, with Alt as the keyboard has it; a message only peeked at changes
+    // nothing, as in the module.
+    Turn Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed);
+    // The running sum of notch mode, after the last message decided.
     int32_t NotchSum() const { return turns_.notchSum; }
 
 private:

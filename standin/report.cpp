@@ -18,11 +18,6 @@ std::string Events(const RouteSettings& route) {
            number(BackSlowTurn) + ", fast " + number(BackFastTurn);
 }
 
-std::string Sum(const Module& module) {
-    return "sum " + std::to_string(module.NotchSum()) + " of " +
-           std::to_string(module.Settings().values.Notch);
-}
-
 // The results, one a line, after the step's own text.
 std::string Lines(const std::string& what, const std::vector<std::string>& results) {
     std::string line = what;
@@ -98,11 +93,11 @@ std::string DescribeResult(const std::string& what, Module& module, bool withhel
     return Lines(what, results);
 }
 
-std::string DescribeWheel(const std::string& what, Module& module, const Turn& turn,
-                          bool withheld) {
+std::string DescribeWheel(const std::string& what, const Module& module,
+                          const FollowedWheel& wheel) {
     const WheelSettings& s = module.Settings().values;
-    bool on = module.IsControlActive() != 0;
-    std::string state = std::string("control ") + StateName(on);
+    const Turn& turn = wheel.turn;
+    std::string state = std::string("control ") + StateName(wheel.onAfter);
     bool heldRoutes = false;
     for (int route = CtrlRoute; route < RouteCount; ++route)
         heldRoutes = heldRoutes || s.Routes[route].Exists;
@@ -114,31 +109,48 @@ std::string DescribeWheel(const std::string& what, Module& module, const Turn& t
         route = std::string(", main route (") + ModifierNames[s.Modifier] + " held)";
     else if (turn.route == MainRoute && heldRoutes)
         route = ", main route (no route key held)";
-    std::string sum = s.Notch && turn.route >= 0 ? ", " + Sum(module) : "";
+    std::string sum = s.Notch && turn.route >= 0 && wheel.removed
+                          ? ", sum " + std::to_string(wheel.notchSum) + " of " + std::to_string(s.Notch)
+                          : "";
 
     std::vector<std::string> results;
-    for (uint32_t event : TakeSentEvents())
+    for (uint32_t event : wheel.events)
         results.push_back(EventName(event) + ", " + state + route + sum);
     if (results.empty()) {
         std::string why;
-        if (!module.Started())
+        if (!wheel.started)
             why = "the module is not started";
-        else if (!on)
+        else if (!wheel.on)
             why = "control off";
+        else if (!wheel.removed)
+            why = "only peeked at: a message counts when it is removed";
         else if (turn.outcome == ModifierNotHeld)
             why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
         else if (turn.outcome == NothingToAdd)
             why = "a delta of 0 adds nothing to the notch sum";
+        else if (turn.outcome == NoEventThatWay)
+            why = "this route sends no event that way, so the turn adds nothing";
         else if (turn.outcome == PartOfANotch)
             why = "part of a notch";
         else
             why = "this route sends no event for that turn";
-        results.push_back("nothing sent: " + why + (on ? ", " + state : "") + route + sum);
+        results.push_back("nothing sent: " + why + (wheel.on ? ", " + state : "") + route + sum);
     }
-    if (withheld)
+    if (wheel.handedOn == WM_NULL)
         results.push_back("the simulator got WM_NULL in its place");
     AddHostNotes(results);
     return Lines(what, results);
+}
+
+std::string PartNotchNote(const Module& module, int delta, bool& noted) {
+    // Smooth wheels and touchpads send steps smaller than a notch.
+    if (noted || module.Settings().values.Notch || delta == 0 || delta % 120 == 0 ||
+        delta >= 120 || delta <= -120)
+        return "";
+    noted = true;
+    return "Note: this wheel sends part-notches (delta " + std::string(delta > 0 ? "+" : "") +
+           std::to_string(delta) + "), so each message counts as a turn. Notch=120 in the "
+           "settings counts whole notches instead.";
 }
 
 }  // namespace standin

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/follower.h"
 #include "standin/module.h"
 
 namespace standin {
@@ -16,9 +17,12 @@ std::vector<std::string> SettingsReport(const Module& module);
 // line, aligned. withheld: the wheel message reached the simulator as WM_NULL.
 std::string DescribeResult(const std::string& what, Module& module, bool withheld = false);
 
-// The same for a wheel message the module has just seen, with what the
-// module made of it.
-std::string DescribeWheel(const std::string& what, Module& module, const Turn& turn,
-                          bool withheld);
+// The same for a wheel message the module has seen, with what it made of it.
+std::string DescribeWheel(const std::string& what, const Module& module,
+                          const FollowedWheel& wheel);
+
+// Said once, the first time a wheel sends part-notches while Notch is off:
+// each of them counts as a turn. Empty when not due.
+std::string PartNotchNote(const Module& module, int delta, bool& noted);
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/report.h"
 #include "standin/text.h"
@@ -11,7 +12,7 @@ namespace standin {
 namespace {
 
 const char StepNames[] =
-    "wheel, event, start, stop, SetControlActive, SetControlInactive, ToggleControl, "
+    "wheel, peek, wait, event, start, stop, SetControlActive, SetControlInactive, ToggleControl, "
     "IsControlActive, gauge";
 
 std::string Lower(std::string s) {
@@ -44,10 +45,19 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     std::string name = Lower(words[0]);
     size_t arguments = words.size() - 1;
     long long number = 0;
-    if (name == "wheel") {
-        step.kind = StepKind::Wheel;
+    if (name == "wait") {
+        step.kind = StepKind::Wait;
+        if (arguments != 1 || !ParseNumber(words[1], 0, 60000, number)) {
+            why = "wait needs a time in milliseconds, a whole number from 0 to 60000";
+            return false;
+        }
+        step.number = uint32_t(number);
+        return true;
+    }
+    if (name == "wheel" || name == "peek") {
+        step.kind = name == "wheel" ? StepKind::Wheel : StepKind::Peek;
         if (arguments < 1 || !ParseNumber(words[1], -32768, 32767, number)) {
-            why = "wheel needs a delta, a whole number from -32768 to 32767";
+            why = name + " needs a delta, a whole number from -32768 to 32767";
             if (arguments >= 1)
                 why += ", not " + Quoted(words[1]);
             return false;
@@ -70,7 +80,7 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
             else if (key == "xbutton2")
                 step.keys |= MK_XBUTTON2;
             else {
-                why = "wheel takes the held keys and buttons shift, ctrl, alt, rbutton, mbutton, "
+                why = name + " takes the held keys and buttons shift, ctrl, alt, rbutton, mbutton, "
                       "xbutton1 and xbutton2 after its delta, not " +
                       Quoted(words[i]);
                 return false;
@@ -204,14 +214,21 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
 }
 
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
+    bool partNotchNoted = false;
     for (const Step& step : steps) {
         std::string what;
         switch (step.kind) {
         case StepKind::Comment:
             log(step.text);
             continue;
-        case StepKind::Wheel: {
-            what = "wheel " + Signed(step.delta);
+        case StepKind::Wait:
+            Sleep(step.number);
+            what = "wait " + std::to_string(step.number) + " ms";
+            break;
+        case StepKind::Wheel:
+        case StepKind::Peek: {
+            bool peek = step.kind == StepKind::Peek;
+            what = (peek ? "peek " : "wheel ") + Signed(step.delta);
             if (step.keys & MK_SHIFT)
                 what += " shift";
             if (step.keys & MK_CONTROL)
@@ -226,14 +243,21 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
             for (const auto& b : buttons)
                 if (step.keys & b.flag)
                     what += b.name;
+            // Retrieved on this thread, as the simulator's own loop would:
+            // the host's hook follows what the module does with it.
             HoldAlt(step.alt);
             const WPARAM wParam = MAKEWPARAM(step.keys, WORD(step.delta));
             PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
             MSG msg = {};
+            if (peek)
+                PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
             PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
             HoldAlt(false);
-            Turn turn = module.Follow(wParam, msg.time, step.alt);
-            log(DescribeWheel(what, module, turn, msg.message == WM_NULL));
+            for (const FollowedWheel& wheel : TakeFollowed())
+                log(DescribeWheel(wheel.removed && peek ? "  then removed" : what, module, wheel));
+            std::string note = PartNotchNote(module, step.delta, partNotchNoted);
+            if (!note.empty())
+                log(note);
             continue;
         }
         case StepKind::Event: {
@@ -279,31 +303,53 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
     }
 }
 
-const char DemoScript[] =
-    "# The simulator starts the module, then the pilot turns the wheel.\n"
-    "start\n"
-    "wheel 120      # one notch forward: slow\n"
-    "wheel -120     # one notch back: slow\n"
-    "wheel 360      # three notches in one message: one fast event\n"
-    "wheel -240     # two back at once: fast\n"
-    "# A key bound to the toggle event switches the wheel control off and on.\n"
-    "event toggle\n"
-    "wheel 120\n"
-    "event toggle\n"
-    "wheel 120\n"
-    "# Other code in the simulator can switch it through the exported functions.\n"
-    "SetControlInactive\n"
-    "wheel -120\n"
-    "ToggleControl\n"
-    "IsControlActive\n"
-    "# Events that are not the module's change nothing.\n"
-    "event 65600\n"
-    "# Stopped, the module neither sees the wheel nor hears the switching events.\n"
-    "stop\n"
-    "wheel 120\n"
-    "event off\n"
-    "start\n"
-    "wheel 120\n"
-    "stop\n";
+std::string DemoScript(const WheelSettings& s) {
+    // With the usual settings the commentary can say what each turn sends;
+    // with others the results say it.
+    const RouteSettings& main = s.Routes[MainRoute];
+    bool usual = s.Sensitivity == DefaultSensitivity && !s.Notch && !s.FastWithin && !main.Invert;
+    for (int kind = 0; kind < TurnKinds; ++kind)
+        usual = usual && main.Events[kind] == DefaultMainEvents[kind];
+    auto say = [usual](const char* what, const char* speed) {
+        return std::string(what) + (usual ? std::string(": ") + speed : std::string());
+    };
+    // The wheel moves the throttle only while the modifier is held.
+    const char* held[] = {"", " shift", " ctrl", " alt"};
+    std::string keys = held[s.Modifier];
+    // An event that is none of the switching events.
+    uint32_t other = 65600;
+    while (other == s.SetControlActive || other == s.SetControlInactive || other == s.ToggleControl)
+        ++other;
+
+    std::string text = "# The simulator starts the module, then the pilot turns the wheel";
+    text += s.Modifier ? std::string(" with ") + ModifierNames[s.Modifier] + " held.\n" : ".\n";
+    if (!usual)
+        text += "# The settings file is not at its defaults: what each turn sends follows from it.\n";
+    text += "start\n";
+    text += "wheel 120" + keys + "      # " + say("one notch forward", "slow") + "\n";
+    text += "wheel -120" + keys + "     # " + say("one notch back", "slow") + "\n";
+    text += "wheel 360" + keys + "      # " + say("three notches in one message", "one fast event") + "\n";
+    text += "wheel -240" + keys + "     # " + say("two back at once", "fast") + "\n";
+    text += "# A key bound to the toggle event switches the wheel control off and on.\n"
+            "event toggle\n"
+            "wheel 120" + keys + "\n"
+            "event toggle\n"
+            "wheel 120" + keys + "\n"
+            "# Other code in the simulator can switch it through the exported functions.\n"
+            "SetControlInactive\n"
+            "wheel -120" + keys + "\n"
+            "ToggleControl\n"
+            "IsControlActive\n"
+            "# Events that are not the module's change nothing.\n"
+            "event " + std::to_string(other) + "\n"
+            "# Stopped, the module neither sees the wheel nor hears the switching events.\n"
+            "stop\n"
+            "wheel 120" + keys + "\n"
+            "event off\n"
+            "start\n"
+            "wheel 120" + keys + "\n"
+            "stop\n";
+    return text;
+}
 
 }  // namespace standin

@@ -14,6 +14,8 @@ namespace standin {
 
 enum class StepKind {
     Wheel,
+    Peek,  // a wheel message peeked at, then removed
+    Wait,
     Event,
     SetControlActive,
     SetControlInactive,
@@ -35,7 +37,7 @@ struct Step {
     WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
     bool alt = false;   // wheel: Alt held on the keyboard
     EventRole role = EventRole::Number;
-    uint32_t number = 0;  // event id, or gauge routine
+    uint32_t number = 0;  // event id, gauge routine, or milliseconds to wait
     uint32_t value = 0;   // gauge routine argument
     std::string text;     // comment
 };
@@ -50,7 +52,7 @@ typedef std::function<void(const std::string&)> LogLine;
 
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log);
 
-// The built-in demonstration.
-extern const char DemoScript[];
+// The built-in demonstration, its commentary true to the settings in effect.
+std::string DemoScript(const WheelSettings& settings);
 
 }  // namespace standin

@@ -51,11 +51,11 @@ wait_for 2 '^wheel -120 .*WheelBackSlowEvent (66634), control on'
 
 # Key 3 raises the toggle event, as a key binding in the simulator would.
 xdotool key --window "$window" 3 2>/dev/null
-wait_for 1 '^key 3: event 71682 (toggle) *-> control off'
+wait_for 1 '^key 3: toggle 71682 *-> control off'
 xdotool click 4 2>/dev/null
 wait_for 1 '^wheel +120 .*nothing sent: control off'
 xdotool key --window "$window" 1 2>/dev/null
-wait_for 1 '^key 1: event 71680 (on) *-> control on'
+wait_for 1 '^key 1: on 71680 *-> control on'
 xdotool click 5 2>/dev/null
 wait_for 3 '^wheel -120 .*WheelBackSlowEvent'
 
@@ -74,9 +74,9 @@ xdotool key --window "$window" r 2>/dev/null
 wait_for 1 '^key R: start'
 wait_for 1 'ToggleControl 9000'
 xdotool key --window "$window" 3 2>/dev/null
-wait_for 1 '^key 3: event 9000 (toggle) *-> control off'
+wait_for 1 '^key 3: toggle 9000 *-> control off'
 xdotool key --window "$window" 3 2>/dev/null
-wait_for 1 '^key 3: event 9000 (toggle) *-> control on'
+wait_for 1 '^key 3: toggle 9000 *-> control on'
 xdotool click 4 2>/dev/null
 wait_for 1 '^wheel +120 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
 wine "$post_wheel" "Wheel throttle check" 40 3 </dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Script mode of the stand-in host: fixed scripts give their expected logs,
 # and every bad script is refused with its error before anything runs.
+# Set UPDATE=1 to write the .log files afresh (then read them before keeping).
 # Usage: script_test.sh HOST_EXE MODULE_DLL SCRIPTS_FOLDER
 set -euo pipefail
 host=$1 module=$2 scripts=$3
@@ -10,10 +11,9 @@ cp "$host" "$module" "$work/"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Paths and addresses differ from run to run.
+# Paths differ from run to run.
 normalize() {
-    tr -d '\r' | sed -e 's|[A-Z]:\\[^ ,]*\\\(WheelThrottle\.[a-z]*\)|<folder>\\\1|g' \
-                     -e 's|element [0-9A-Fa-fx]*|element <element>|g'
+    tr -d '\r' | sed -e 's|[A-Z]:\\[^ ,]*\\\(WheelThrottle\.[a-z]*\)|<folder>\\\1|g'
 }
 
 run_case() {  # run_case NAME [HOST OPTIONS...]
@@ -25,6 +25,7 @@ run_case() {  # run_case NAME [HOST OPTIONS...]
         fail "$name: the host failed: $(cat "$work/stderr")"
         return
     fi
+    if [ "${UPDATE:-}" = 1 ]; then cp "$work/$name.log" "$scripts/$name.log"; return; fi
     diff -u "$scripts/$name.log" "$work/$name.log" >&2 || fail "$name: the log differs"
 }
 
@@ -33,6 +34,20 @@ run_case as_gauge --gauge
 run_case options
 run_case notch
 run_case routes
+run_case follow
+
+# The demonstration, with the settings beside the module: its commentary
+# follows them.
+demo_case() {  # demo_case NAME: NAME.ini beside the module, if there is one
+    local name=$1
+    rm -f "$work/WheelThrottle.ini"
+    [ -f "$scripts/$name.ini" ] && cp "$scripts/$name.ini" "$work/WheelThrottle.ini"
+    wine "$work/$(basename "$host")" --demo </dev/null 2>&1 | normalize >"$work/$name.log"
+    if [ "${UPDATE:-}" = 1 ]; then cp "$work/$name.log" "$scripts/$name.log"; return; fi
+    diff -u "$scripts/$name.log" "$work/$name.log" >&2 || fail "$name: the log differs"
+}
+demo_case demo
+demo_case demo_settings
 
 # Bad scripts: the error names the script and line, the exit code is 2, and
 # nothing is loaded or run (standard output stays empty).
