@@ -16,24 +16,33 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 name=$(basename "$zip" .zip)
 [[ "$name" =~ ^WheelThrottle-[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "zip name $name carries no version"
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
-expected=$(printf '%s\n' "$name/INSTALL.txt" "$name/WheelThrottle.dll" "$name/WheelThrottle.ini" \
-    "$name/WheelThrottleHost.exe")
+# At the zip's top level, so that unpacked into the module folder the DLL is
+# where the simulator looks.
+expected=$(printf '%s\n' INSTALL.txt WheelThrottle.dll WheelThrottle.ini WheelThrottleHost.exe)
 [ "$listing" = "$expected" ] || fail "the zip holds: $listing"
 size=$(stat -c %s "$zip")
 [ "$size" -le $((300 * 1024)) ] || fail "the zip is $size bytes, more than 300 KB"
 # The README's table of the zip's files, between its Installing heading and the steps.
 readme_files=$(sed -n '/^### Installing/,/^1\./p' "$readme" | sed -n 's/^| `\([^`]*\)` |.*/\1/p' | sort)
-[ "$readme_files" = "$(sed "s|^$name/||" <<<"$listing")" ] ||
+[ "$readme_files" = "$listing" ] ||
     fail "the README lists $(echo $readme_files), the zip holds $(echo $listing)"
 unzip -q "$zip" -d "$work"
-dir="$work/$name"
+dir="$work"
 cmp -s "$dir/WheelThrottle.dll" "$module" || fail "the packed DLL is not the built one"
 cmp -s "$dir/WheelThrottleHost.exe" "$host" || fail "the packed host is not the built one"
 grep -q $'\r$' "$dir/INSTALL.txt" || fail "INSTALL.txt lacks Windows line endings"
 grep -q "Wheel Throttle ${name#WheelThrottle-}" "$dir/INSTALL.txt" || fail "INSTALL.txt names no version"
 for topic in "32-bit simulator" "Uninstalling" "--check" "bind it in" "65600" "65598" "66634" "65602" \
-        "PassOn=0" "Routes" "Notch=120" "FastWithin"; do
+        "PassOn=0" "Routes" "Notch=120" "FastWithin" "raw input" "DirectInput" \
+        "throttle up a small step" "throttle up a big step" "throttle down a small step" \
+        "throttle down a big step"; do
     grep -qF -- "$topic" "$dir/INSTALL.txt" || fail "INSTALL.txt says nothing of $topic"
+done
+
+# Uninstalling names every file a pilot copies, and the key bindings.
+uninstall=$(tr -d '\r' <"$dir/INSTALL.txt" | sed -n '/^Uninstalling/,/^[A-Z]/p')
+for topic in WheelThrottle.dll WheelThrottle.ini WheelThrottleHost.exe "key bindings"; do
+    grep -qF -- "$topic" <<<"$uninstall" || fail "Uninstalling does not name $topic"
 done
 
 # Each key at its default, right after its one-line comment.
