@@ -8,6 +8,7 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"ToggleControl", EventValue, false},
     {"Invert", FlagValue, true},
     {"Modifier", ModifierValue, false},
+    {"Lever", LeverValue, true},
     {"PassOn", FlagValue, true},
     {"Notch", WordValue, false},
     {"FastWithin", WordValue, false},
@@ -17,6 +18,24 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"BackFast", EventValue, true},
 };
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
+// The simulator's own control events: forward slow, forward fast, back slow,
+// back fast.
+const LeverInfo Levers[LeverCount] = {
+    {"Throttle", {65600, 65598, 66634, 65602}, "more power (the main route's default)"},
+    {"Throttle1", {65965, 65964, 66635, 65966}, "engine 1 only"},
+    {"Throttle2", {65970, 65969, 66636, 65971}, "engine 2 only"},
+    {"Throttle3", {65975, 65974, 66637, 65976}, "engine 3 only"},
+    {"Throttle4", {65980, 65979, 66638, 65981}, "engine 4 only"},
+    {"Propeller", {65770, 65769, 66639, 65771}, "more RPM"},
+    {"Mixture", {65776, 65775, 66644, 65777}, "richer"},
+    {"ElevatorTrim", {65607, 65607, 65615, 65615}, "nose down, as a trim wheel rolled forward"},
+    {"AileronTrim", {66277, 66277, 66276, 66276}, "right"},
+    {"RudderTrim", {66279, 66279, 66278, 66278}, "right"},
+    {"Flaps", {65759, 65759, 65758, 65758}, "retract, as a flap lever pushed up; back extends"},
+    {"HeadingBug", {65879, 65879, 65880, 65880}, "clockwise"},
+    {"Altimeter", {65883, 65883, 65884, 65884}, "higher pressure setting"},
+    {"Zoom", {65754, 65655, 65755, 65656}, "zoom in (fine steps slow, coarse fast)"},
+};
 
 namespace {
 
@@ -58,16 +77,13 @@ bool SameWordIgnoringCase(const char* a, const char* b) {
     }
 }
 
-// The first word counts, so a comment after it does no harm; an unknown name
-// counts as none.
-WheelModifier ReadModifier(const WCHAR* path) {
-    WCHAR read[16] = L"None";
+// The first word of a name-valued key, so a comment after it does no harm;
+// only ASCII names are known, so any other character makes the name unknown.
+void ReadFirstWord(const char* section, SettingsKey key, const WCHAR* path, char (&name)[24]) {
+    WCHAR read[24] = L"";
     if (path)
-        GetPrivateProfileStringW(WideName(SettingsSection).text,
-                                 WideName(SettingsKeys[ModifierKey].name).text, L"None", read,
-                                 sizeof read / sizeof read[0], path);
-    // Only ASCII names are known: any other character makes the name unknown.
-    char name[16];
+        GetPrivateProfileStringW(WideName(section).text, WideName(SettingsKeys[key].name).text,
+                                 L"", read, sizeof read / sizeof read[0], path);
     for (DWORD i = 0; i < sizeof name; ++i) {
         WCHAR c = read[i];
         name[i] = c == ' ' || c == '\t' || c == ';' ? '\0' : c < 0x80 ? char(c) : '\x7F';
@@ -75,29 +91,49 @@ WheelModifier ReadModifier(const WCHAR* path) {
             break;
     }
     name[sizeof name - 1] = '\0';
+}
+
+// An unknown name counts as none.
+WheelModifier ReadModifier(const WCHAR* path) {
+    char name[24];
+    ReadFirstWord(SettingsSection, ModifierKey, path, name);
     for (int m = ShiftModifier; m <= AltModifier; ++m)
         if (SameWordIgnoringCase(name, ModifierNames[m]))
             return WheelModifier(m);
     return NoModifier;
 }
 
-// A held route's fast events default to its slow ones, so a route that names
-// only Forward and Back sends those for every turn.
+int ReadLever(const char* section, const WCHAR* path) {
+    char name[24];
+    ReadFirstWord(section, LeverKey, path, name);
+    for (int lever = 0; lever < LeverCount; ++lever)
+        if (SameWordIgnoringCase(name, Levers[lever].name))
+            return lever;
+    return NoLever;
+}
+
+// A route's events come from its lever, if it names one, and each key that
+// is there overrides its one event. Without a lever the main route has the
+// throttle's, and a held route's fast events default to its slow ones, so a
+// route that names only Forward and Back sends those for every turn.
 void ReadRoute(WheelRoute route, const WCHAR* path, RouteSettings& settings) {
     const char* section = RouteTable[route].section;
     bool held = route != MainRoute;
-    uint32_t forward =
-        ReadNumber(section, ForwardKey, held ? 0 : DefaultMainEvents[ForwardSlowTurn], path);
-    uint32_t back = ReadNumber(section, BackKey, held ? 0 : DefaultMainEvents[BackSlowTurn], path);
-    settings.Exists = !held || forward || back;
+    int lever = ReadLever(section, path);
+    const uint32_t* base = lever != NoLever ? Levers[lever].events : held ? nullptr : DefaultMainEvents;
+    auto event = [&](SettingsKey key, TurnKind kind, uint32_t fallback) {
+        return ReadNumber(section, key, base ? base[kind] : fallback, path);
+    };
+    uint32_t forward = event(ForwardKey, ForwardSlowTurn, 0);
+    uint32_t back = event(BackKey, BackSlowTurn, 0);
+    settings.Lever = lever;
+    settings.Exists = !held || lever != NoLever || forward || back;
     if (!settings.Exists)
         return;
     settings.Events[ForwardSlowTurn] = forward;
     settings.Events[BackSlowTurn] = back;
-    settings.Events[ForwardFastTurn] = ReadNumber(
-        section, ForwardFastKey, held ? forward : DefaultMainEvents[ForwardFastTurn], path);
-    settings.Events[BackFastTurn] =
-        ReadNumber(section, BackFastKey, held ? back : DefaultMainEvents[BackFastTurn], path);
+    settings.Events[ForwardFastTurn] = event(ForwardFastKey, ForwardFastTurn, forward);
+    settings.Events[BackFastTurn] = event(BackFastKey, BackFastTurn, back);
     settings.Invert = ReadNumber(section, InvertKey, 0, path) != 0;
     settings.PassOn = ReadNumber(section, PassOnKey, held ? 0 : 1, path) != 0;
 }

@@ -63,9 +63,21 @@ constexpr uint32_t DefaultSetControlInactive = 71681;  // 0x11801
 constexpr uint32_t DefaultToggleControl = 71682;       // 0x11802
 constexpr uint32_t DefaultSensitivity = 120;
 
+// The simulator's levers by name: each gives a route its four events, by kind
+// of turn. Forward is a turn away from the pilot.
+struct LeverInfo {
+    const char* name;
+    uint32_t events[TurnKinds];
+    const char* forwardMeans;  // what a turn forward does, in a pilot's words
+};
+constexpr int LeverCount = 14;
+extern const LeverInfo Levers[LeverCount];
+constexpr int NoLever = -1;
+
 // Each field bears the name of its key in the file.
 struct RouteSettings {
-    bool Exists;  // the main route always; a held route with a Forward or Back
+    bool Exists;  // the main route always; a held route with a lever, a Forward or a Back
+    int Lever;    // the lever it names, or NoLever
     bool Invert;
     bool PassOn;  // false: a wheel message the route acted on becomes WM_NULL
     uint32_t Events[TurnKinds];  // Forward, ForwardFast, Back, BackFast
@@ -88,6 +100,7 @@ enum SettingsKey {
     ToggleControlKey,
     InvertKey,
     ModifierKey,
+    LeverKey,
     PassOnKey,
     NotchKey,
     FastWithinKey,
@@ -104,6 +117,7 @@ enum KeyValue {
     EventValue,     // an event number, 32 bits as the profile reader yields them
     FlagValue,      // 0 is off, any other number on
     ModifierValue,  // the name of a key
+    LeverValue,     // the name of a lever
 };
 
 struct SettingsKeyInfo {

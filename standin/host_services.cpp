@@ -103,14 +103,19 @@ void DispatchEvent(uint32_t event) {
 }
 
 std::string EventName(uint32_t event) {
-    const char* const names[TurnKinds] = {"WheelForwardSlowEvent", "WheelForwardFastEvent",
-                                           "WheelBackSlowEvent", "WheelBackFastEvent"};
-    const char* name = nullptr;
-    for (int kind = 0; kind < TurnKinds; ++kind)
-        if (event == DefaultMainEvents[kind])
-            name = names[kind];
+    const char* const turns[TurnKinds] = {"forward slow", "forward fast", "back slow", "back fast"};
+    const char* const ways[TurnKinds] = {"forward", "forward", "back", "back"};
     std::string number = std::to_string(event);
-    return name ? std::string(name) + " (" + number + ")" : number;
+    for (const LeverInfo& lever : Levers) {
+        for (int kind = 0; kind < TurnKinds; ++kind) {
+            if (lever.events[kind] != event)
+                continue;
+            bool oneSpeed = lever.events[kind & ~1] == lever.events[kind | 1];
+            return std::string(lever.name) + ", " + (oneSpeed ? ways[kind] : turns[kind]) + " (" +
+                   number + ")";
+        }
+    }
+    return number;
 }
 
 }  // namespace standin

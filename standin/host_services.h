@@ -24,7 +24,8 @@ const std::vector<uint32_t>& SentEventHistory();
 // included: each registered handler once.
 void DispatchEvent(uint32_t event);
 
-// "WheelForwardSlowEvent (65600)", or the bare number for other events.
+// "Throttle, forward slow (65600)", "Propeller, back fast (65771)": the lever
+// and turn an event belongs to, or the bare number for other events.
 std::string EventName(uint32_t event);
 
 }  // namespace standin

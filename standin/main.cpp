@@ -18,6 +18,7 @@ namespace {
 
 const char Usage[] =
     "usage: WheelThrottleHost [--module PATH] [--gauge] [--check | --demo | --script FILE | --live]\n"
+    "       WheelThrottleHost --levers\n"
     "  --module PATH   the module to load (default: WheelThrottle.dll beside this program)\n"
     "  --gauge         load it as a gauge module (ImportTable, Linkage) instead of by name\n"
     "  --check         check the module and its settings file, and say what is wrong;\n"
@@ -25,6 +26,7 @@ const char Usage[] =
     "  --demo          run the built-in demonstration\n"
     "  --script FILE   run the steps in FILE (- reads them from standard input)\n"
     "  --live          open a window that shows what real wheel turns produce (the default)\n"
+    "  --levers        list the levers a route can name with Lever=, and their events\n"
     "script steps, one a line, # starts a comment:\n"
     "  wheel DELTA [shift] [ctrl] [alt] [rbutton] [mbutton] [xbutton1] [xbutton2]\n"
     "                                     a wheel message, retrieved on the host thread\n"
@@ -65,7 +67,7 @@ int main() {
     LocalFree(wideArgv);
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     standin::LoadWay way = standin::LoadWay::ByName;
-    enum { Live, Demo, Script, Check } mode = Live;
+    enum { Live, Demo, Script, Check, Levers } mode = Live;
     std::string scriptName;
     std::string modeOption;  // the option that chose the mode, if any
     // The four modes exclude each other: a second one is refused, not settled by order.
@@ -94,6 +96,10 @@ int main() {
             }
         } else if (arg == "--gauge") {
             way = standin::LoadWay::AsGauge;
+        } else if (arg == "--levers") {
+            if (!choose(arg))
+                return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
+            mode = Levers;
         } else if (arg == "--demo" || arg == "--live" || arg == "--check") {
             if (!choose(arg))
                 return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
@@ -102,6 +108,12 @@ int main() {
             return Refuse("unknown option \"" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
                           "\"");
         }
+    }
+
+    if (mode == Levers) {
+        for (const std::string& line : standin::LeverTable())
+            Print(line);
+        return 0;
     }
 
     // The whole script is checked before anything is loaded or run.

@@ -10,11 +10,12 @@ const size_t ResultColumn = 26;
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
 std::string Events(const RouteSettings& route) {
+    std::string lever = route.Lever != NoLever ? std::string("lever ") + Levers[route.Lever].name + ": " : "";
     auto number = [&](TurnKind kind) {
         uint32_t event = route.Events[kind];
         return event ? std::to_string(event) : std::string("none");
     };
-    return "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
+    return lever + "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
            number(BackSlowTurn) + ", fast " + number(BackFastTurn);
 }
 
@@ -151,6 +152,23 @@ std::string PartNotchNote(const Module& module, int delta, bool& noted) {
     return "Note: this wheel sends part-notches (delta " + std::string(delta > 0 ? "+" : "") +
            std::to_string(delta) + "), so each message counts as a turn. Notch=120 in the "
            "settings counts whole notches instead.";
+}
+
+}  // namespace standin
+
+namespace standin {
+
+std::vector<std::string> LeverTable() {
+    std::vector<std::string> lines = {
+        "| `Lever` | forward, slow | forward, fast | back, slow | back, fast | forward means |",
+        "|---|---|---|---|---|---|"};
+    for (const LeverInfo& lever : Levers) {
+        std::string row = std::string("| `") + lever.name + "` |";
+        for (uint32_t event : lever.events)
+            row += " " + std::to_string(event) + " |";
+        lines.push_back(row + " " + lever.forwardMeans + " |");
+    }
+    return lines;
 }
 
 }  // namespace standin

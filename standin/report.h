@@ -21,6 +21,10 @@ std::string DescribeResult(const std::string& what, Module& module, bool withhel
 std::string DescribeWheel(const std::string& what, const Module& module,
                           const FollowedWheel& wheel);
 
+// The levers a route can name, with their events, as a table in the
+// README's own format.
+std::vector<std::string> LeverTable();
+
 // Said once, the first time a wheel sends part-notches while Notch is off:
 // each of them counts as a turn. Empty when not due.
 std::string PartNotchNote(const Module& module, int delta, bool& noted);

@@ -104,6 +104,7 @@ uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
     case SetControlInactiveKey: return s.SetControlInactive;
     case ToggleControlKey: return s.ToggleControl;
     case ModifierKey: return s.Modifier;
+    case LeverKey: return uint32_t(route.Lever);
     case NotchKey: return s.Notch;
     case FastWithinKey: return s.FastWithin;
     case InvertKey: return route.Exists && route.Invert;
@@ -115,6 +116,9 @@ uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
 // What the module uses for a key when its line is deleted.
 uint32_t DefaultValue(const WheelSettings& s, int section, SettingsKey key) {
     bool held = section != MainRoute;
+    int lever = s.Routes[section].Lever;
+    if (lever != NoLever && key >= ForwardKey && key <= BackFastKey)
+        return Levers[lever].events[key - ForwardKey];
     switch (key) {
     case SensitivityKey: return DefaultSensitivity;
     case SetControlActiveKey: return DefaultSetControlActive;
@@ -151,6 +155,21 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
                 uint32_t fallback, int line, std::vector<std::string>& warnings) {
     std::string at = "line " + std::to_string(line) + ": " + key.name + "=" + Shown(value);
     std::string v = Unquoted(value);
+    if (key.value == LeverValue) {
+        std::string first = v.substr(0, v.find_first_of(" \t;"));
+        std::vector<std::string> names;
+        for (const LeverInfo& lever : Levers)
+            names.push_back(lever.name);
+        if (int32_t(used) == NoLever)
+            warnings.push_back(at + " names no lever the module knows, so the route keeps the "
+                                    "events it has without one" + Nearest(first, names) +
+                                    " (WheelThrottleHost.exe --levers lists them)");
+        else if (first.size() != v.size())
+            warnings.push_back(at + " has text after the lever's name: the module reads " +
+                               Levers[used].name + " and ignores the rest; put a comment on a "
+                               "line of its own");
+        return;
+    }
     if (key.value == ModifierValue) {
         std::string first = v.substr(0, v.find_first_of(" \t;"));
         bool known = false;
@@ -215,6 +234,7 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
             warnings.push_back(at + " should be 0 or 1: the module takes any number but 0 as on");
         break;
     case ModifierValue:
+    case LeverValue:
         break;
     }
 }
@@ -322,7 +342,8 @@ void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed,
             std::string differs;
             if (readerHas != (line != 0) || (readerHas && theirs != ours)) {
                 differs = readerHas ? "the reader reads \"" + Shown(theirs) + "\"" : "the reader reads nothing";
-            } else if (line && SettingsKeys[k].value != ModifierValue && !ours.empty() &&
+            } else if (line && SettingsKeys[k].value != ModifierValue &&
+                       SettingsKeys[k].value != LeverValue && !ours.empty() &&
                        PlainDecimal(ours)) {
                 UINT number = GetPrivateProfileIntW(section.c_str(), name.c_str(), 0, path.c_str());
                 if (number != ReaderDecimal(ours))
@@ -375,8 +396,11 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                 if (!r.Events[kind] || r.Events[kind] != switches[which])
                     continue;
                 int keyLine = parsed.keyLine[route][ForwardKey + kind];
-                keys += std::string(keys.empty() ? "" : ", ") + SettingsKeys[ForwardKey + kind].name +
-                        (keyLine ? " on line " + std::to_string(keyLine) : " by default");
+                std::string from = keyLine ? " on line " + std::to_string(keyLine)
+                                   : r.Lever != NoLever
+                                       ? std::string(" by the lever ") + Levers[r.Lever].name
+                                       : " by default";
+                keys += std::string(keys.empty() ? "" : ", ") + SettingsKeys[ForwardKey + kind].name + from;
             }
             if (keys.empty())
                 continue;
@@ -400,6 +424,21 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                                RouteTable[route].section + "] has no Forward or Back event, so it is "
                                "no route: with " + RouteTable[route].section +
                                " held the wheel takes the main route");
+    }
+    // An event key beside a lever overrides the lever's event for that turn.
+    for (int route = MainRoute; route < RouteCount; ++route) {
+        const RouteSettings& r = s.Routes[route];
+        if (r.Lever == NoLever)
+            continue;
+        for (int kind = 0; kind < TurnKinds; ++kind) {
+            int line = parsed.keyLine[route][ForwardKey + kind];
+            if (line && r.Events[kind] != Levers[r.Lever].events[kind])
+                warnings.push_back(Where(line) + SettingsKeys[ForwardKey + kind].name + " is " +
+                                   std::to_string(r.Events[kind]) + ": in [" +
+                                   RouteTable[route].section + "] it overrides the lever " +
+                                   Levers[r.Lever].name + "'s own event, " +
+                                   std::to_string(Levers[r.Lever].events[kind]));
+        }
     }
     if (parsed.keyLine[MainRoute][SensitivityKey] && s.Sensitivity == 0)
         warnings.push_back(Where(parsed.keyLine[MainRoute][SensitivityKey]) +

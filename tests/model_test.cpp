@@ -28,11 +28,26 @@ const int SectionCount = 8, AltSection = 3;
 
 // The keys a section may hold; an absent key is not written.
 enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, InvertKey, ModifierKey, PassOnKey, NotchKey,
-           FastWithinKey, ForwardKey, ForwardFastKey, BackKey, BackFastKey, KeyCount };
+           FastWithinKey, LeverKey, ForwardKey, ForwardFastKey, BackKey, BackFastKey, KeyCount };
 const char* const KeyNames[KeyCount] = {"Sensitivity", "SetControlActive", "SetControlInactive",
                                         "ToggleControl", "Invert", "Modifier", "PassOn", "Notch",
-                                        "FastWithin", "Forward", "ForwardFast", "Back", "BackFast"};
-bool HeldRouteKey(int key) { return key == InvertKey || key == PassOnKey || key >= ForwardKey; }
+                                        "FastWithin", "Lever", "Forward", "ForwardFast", "Back",
+                                        "BackFast"};
+bool HeldRouteKey(int key) {
+    return key == InvertKey || key == PassOnKey || key == LeverKey || key >= ForwardKey;
+}
+
+// A few of the simulator's levers, by the names a route gives them.
+struct ModelLever {
+    const char* name;  // lower case
+    uint32_t events[4];
+};
+const ModelLever ModelLevers[] = {
+    {"propeller", {65770, 65769, 66639, 65771}},
+    {"elevatortrim", {65607, 65607, 65615, 65615}},
+    {"zoom", {65754, 65655, 65755, 65656}},
+    {"throttle", {65600, 65598, 66634, 65602}},
+};
 
 // What the settings file holds.
 struct FileSettings {
@@ -40,6 +55,7 @@ struct FileSettings {
     bool has[SectionCount][KeyCount] = {};
     uint32_t value[SectionCount][KeyCount] = {};
     std::string modifier;
+    std::string lever[SectionCount];
 };
 
 // The module as the rules describe it.
@@ -90,11 +106,22 @@ struct Model {
         for (int r = 0; r < SectionCount; ++r) {
             Route& route = routes[r];
             bool held = r != 0;
-            route.events[0] = value(r, ForwardKey, held ? 0 : mainEvents[0]);
-            route.events[2] = value(r, BackKey, held ? 0 : mainEvents[2]);
-            route.events[1] = value(r, ForwardFastKey, held ? route.events[0] : mainEvents[1]);
-            route.events[3] = value(r, BackFastKey, held ? route.events[2] : mainEvents[3]);
-            route.exists = !held || route.events[0] || route.events[2];
+            // A known lever's events, each replaced by its key where there is one.
+            const uint32_t* lever = nullptr;
+            if (f.exists && f.has[r][LeverKey]) {
+                std::string name;
+                for (char c : f.lever[r].substr(0, f.lever[r].find(' ')))
+                    name += char(std::tolower(static_cast<unsigned char>(c)));
+                for (const ModelLever& l : ModelLevers)
+                    if (name == l.name)
+                        lever = l.events;
+            }
+            const uint32_t* base = lever ? lever : held ? nullptr : mainEvents;
+            route.events[0] = value(r, ForwardKey, base ? base[0] : 0);
+            route.events[2] = value(r, BackKey, base ? base[2] : 0);
+            route.events[1] = value(r, ForwardFastKey, base ? base[1] : route.events[0]);
+            route.events[3] = value(r, BackFastKey, base ? base[3] : route.events[2]);
+            route.exists = !held || lever || route.events[0] || route.events[2];
             route.invert = value(r, InvertKey, 0) != 0;
             route.passOn = value(r, PassOnKey, held ? 0 : 1) != 0;
         }
@@ -222,6 +249,10 @@ protected:
                 f.value[section][key] = RandomValue(key);
             }
         }
+        const char* const leverNames[] = {"Propeller", "ELEVATORTRIM", "zoom ; the view",
+                                          "Throttle", "Propellor", ""};
+        for (std::string& lever : f.lever)
+            lever = leverNames[random_() % 6];
         f.modifier = Pick({0, 1, 2, 3, 4, 5}) == 0 ? "None"
                      : Chance(25)                  ? "sHiFt"
                      : Chance(33)                  ? "CTRL"
@@ -244,6 +275,8 @@ protected:
                 text << KeyNames[key] << "=";
                 if (key == ModifierKey)
                     text << f.modifier << "\n";
+                else if (key == LeverKey)
+                    text << f.lever[section] << "\n";
                 else
                     text << f.value[section][key] << "\n";
             }

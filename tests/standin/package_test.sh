@@ -57,6 +57,16 @@ out=$(wine "$dir/WheelThrottleHost.exe" --script "$(winepath -w "$work/check.txt
 grep -q 'WheelThrottle.ini, found$' <<<"$out" || fail "the host did not find the sample settings: $out"
 grep -q 'Sensitivity 120, SetControlActive 71680, SetControlInactive 71681, ToggleControl 71682' \
     <<<"$out" || fail "the sample does not read as the defaults: $out"
-grep -q 'WheelForwardFastEvent (65598)' <<<"$out" || fail "the packed module did not work: $out"
+grep -q 'Throttle, forward fast (65598)' <<<"$out" || fail "the packed module did not work: $out"
+
+# The lever table lives once, in the settings rule: the README's table is the
+# one the stand-in host prints, and the install text names every lever.
+levers=$(wine "$dir/WheelThrottleHost.exe" --levers </dev/null | tr -d '\r')
+readme_levers=$(sed -n '/^### Levers/,/^### /p' "$readme" | grep '^|')
+[ -n "$levers" ] && [ "$readme_levers" = "$levers" ] ||
+    fail "the README's lever table is not the module's: $(diff <(echo "$readme_levers") <(echo "$levers"))"
+for lever in $(grep '^| `' <<<"$levers" | tail -n +2 | sed 's/^| `\([^`]*\)`.*/\1/'); do
+    grep -q "^    $lever " "$dir/INSTALL.txt" || fail "INSTALL.txt does not list the lever $lever"
+done
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }

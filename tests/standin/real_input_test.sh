@@ -45,9 +45,9 @@ wait_for 1 '^start '
 xdotool mousemove --window "$window" 200 150 2>/dev/null
 sleep 0.3
 xdotool click 4 click 4 click 4 2>/dev/null
-wait_for 3 '^wheel +120 .*WheelForwardSlowEvent (65600), control on'
+wait_for 3 '^wheel +120 .*Throttle, forward slow (65600), control on'
 xdotool click 5 click 5 2>/dev/null
-wait_for 2 '^wheel -120 .*WheelBackSlowEvent (66634), control on'
+wait_for 2 '^wheel -120 .*Throttle, back slow (66634), control on'
 
 # Key 3 raises the toggle event, as a key binding in the simulator would.
 xdotool key --window "$window" 3 2>/dev/null
@@ -57,11 +57,11 @@ wait_for 1 '^wheel +120 .*nothing sent: control off'
 xdotool key --window "$window" 1 2>/dev/null
 wait_for 1 '^key 1: on 71680 *-> control on'
 xdotool click 5 2>/dev/null
-wait_for 3 '^wheel -120 .*WheelBackSlowEvent'
+wait_for 3 '^wheel -120 .*Throttle, back slow'
 
 # A wheel that sends part-notches while Notch is off is pointed out, once.
 wine "$post_wheel" "Wheel throttle check" 40 2 </dev/null
-wait_for 2 '^wheel +40 .*WheelForwardSlowEvent (65600), control on'
+wait_for 2 '^wheel +40 .*Throttle, forward slow (65600), control on'
 wait_for 1 'this wheel sends part-notches (delta +40).*Notch=120'
 [ "$(grep -c 'this wheel sends part-notches' "$work/log")" -eq 1 ] ||
     { echo "the part-notch note came more than once" >&2; cat "$work/log" >&2; exit 1; }
@@ -78,11 +78,11 @@ wait_for 1 '^key 3: toggle 9000 *-> control off'
 xdotool key --window "$window" 3 2>/dev/null
 wait_for 1 '^key 3: toggle 9000 *-> control on'
 xdotool click 4 2>/dev/null
-wait_for 1 '^wheel +120 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
+wait_for 1 '^wheel +120 .*Throttle, forward slow (65600), control on, sum 0 of 120'
 wine "$post_wheel" "Wheel throttle check" 40 3 </dev/null
 wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 40 of 120'
 wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 80 of 120'
-wait_for 1 '^wheel +40 .*WheelForwardSlowEvent (65600), control on, sum 0 of 120'
+wait_for 1 '^wheel +40 .*Throttle, forward slow (65600), control on, sum 0 of 120'
 
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
@@ -91,5 +91,5 @@ host_pid=""
 wait_for 1 '^stop .*handler unregistered'
 
 # Exactly one event a notch, nothing more.
-events=$(grep -c -- '-> Wheel' "$work/log" || true)
+events=$(grep -c -- '-> Throttle, ' "$work/log" || true)
 [ "$events" -eq 10 ] || { echo "expected 10 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }

@@ -35,6 +35,7 @@ run_case options
 run_case notch
 run_case routes
 run_case follow
+run_case levers
 
 # The demonstration, with the settings beside the module: its commentary
 # follows them.
@@ -78,7 +79,7 @@ script_case() {  # script_case NAME EXIT EXPECTED: the script's bytes come from 
     [ "$code" -eq "$want" ] || fail "$name: exit code $code, not $want"
     grep -qF -- "$expected" "$work/out" "$work/err" || fail "$name: no '$expected' in $(cat "$work/out" "$work/err")"
 }
-printf '\xEF\xBB\xBFstart\r\nwheel 120\r\n' | script_case byte_order_mark 0 "wheel +120                -> WheelForwardSlowEvent (65600)"
+printf '\xEF\xBB\xBFstart\r\nwheel 120\r\n' | script_case byte_order_mark 0 "wheel +120                -> Throttle, forward slow (65600)"
 printf '\xFF\xFEs\0t\0a\0r\0t\0' | script_case utf16 2 "the script is saved as UTF-16 or holds NUL bytes; save it as plain text"
 { printf 'start\nwheel 1'; printf '\0'; printf '20\n'; } | script_case nul_byte 2 "the script is saved as UTF-16 or holds NUL bytes"
 printf '' | script_case empty 2 "the script has no steps, so there is nothing to run"
