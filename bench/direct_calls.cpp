@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tests/import_slot.h"
+#include "standin/import_slot.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "control/control_state.h"
 
+#include <windows.h>
+
 #include <atomic>
 
-#include "control/wheel_hook.h"
+#include "control/settings_in_use.h"
 #include "include/wheel_throttle.h"
 
 namespace {
@@ -17,24 +19,34 @@ int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 
 }  // namespace
 
-WheelSettings SettingsInUse;
-
-void UseSettings(const WheelSettings& settings) {
-    SettingsInUse = settings;
-    PrepareWheelHook();
-}
-
 bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; }
 
 // Three independent tests: an identifier configured for several switches
-// applies each matching action in turn.
+// applies each matching action in turn. The reload event, last, reads the
+// settings as a start does; the switch stays as it is. With SwitchSound on
+// (as the settings now stand), each switching event ends in a sound: one for
+// on, one for off, a third after a reload.
 void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
-    if (event == SettingsInUse.SetControlActive)
+    const WheelSettings& settings = CurrentSettings()->values;
+    bool switched = false, reloaded = false;
+    if (event == settings.SetControlActive) {
         ControlActive = 1;
-    if (event == SettingsInUse.SetControlInactive)
+        switched = true;
+    }
+    if (event == settings.SetControlInactive) {
         ControlActive = 0;
-    if (event == SettingsInUse.ToggleControl)
+        switched = true;
+    }
+    if (event == settings.ToggleControl) {
         Flip();
+        switched = true;
+    }
+    if (settings.ReloadSettings && event == settings.ReloadSettings) {
+        ReadSettingsIntoUse(SettingsModule());
+        reloaded = true;
+    }
+    if ((switched || reloaded) && CurrentSettings()->values.SwitchSound)
+        MessageBeep(reloaded ? MB_OK : ControlActive ? MB_ICONASTERISK : MB_ICONEXCLAMATION);
 }
 
 extern "C" {

@@ -1,18 +1,15 @@
 #include "control/wheel_hook.h"
 
 #include "control/control_state.h"
+#include "control/settings_in_use.h"
 #include "control/wheel_turn.h"
 #include "host/panel_services.h"
 
 namespace {
 
-TurnState HookTurnState;
-
 bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
 
 }  // namespace
-
-void PrepareWheelHook() { ResetTurnState(SettingsInUse, HookTurnState); }
 
 // A message counts once, when it is removed from the queue. One that is only
 // peeked at changes nothing and sends nothing; it is decided on a copy of the
@@ -21,9 +18,12 @@ void PrepareWheelHook() { ResetTurnState(SettingsInUse, HookTurnState); }
 extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     if (!ControlIsOn())
         return;
+    // One record for the whole message, even if a reload on another thread
+    // switches over meanwhile.
+    SettingsRecord* in = CurrentSettings();
     if (!(removal & PM_REMOVE)) {
-        TurnState unchanged = HookTurnState;
-        if (TranslateTurn(SettingsInUse, unchanged, msg->wParam, msg->time, AltHeld).withhold)
+        TurnState unchanged = in->turns;
+        if (TranslateTurn(in->values, unchanged, msg->wParam, msg->time, AltHeld).withhold)
             msg->message = WM_NULL;
         return;
     }
@@ -32,7 +32,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // this hook again from there, and each of those messages then counts on
     // the state this one left, in order. Nothing here may change after the
     // send.
-    Turn turn = TranslateTurn(SettingsInUse, HookTurnState, msg->wParam, msg->time, AltHeld);
+    Turn turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (turn.event)

@@ -7,10 +7,6 @@
 
 #include "control/wheel_settings.h"
 
-// After new settings are put in effect: every route's running sum and last
-// turn are forgotten.
-void PrepareWheelHook();
-
 extern "C" {
 // The hook procedure Windows calls for every message the thread retrieves.
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message);

@@ -6,6 +6,8 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"SetControlActive", EventValue, false},
     {"SetControlInactive", EventValue, false},
     {"ToggleControl", EventValue, false},
+    {"ReloadSettings", EventValue, false},
+    {"SwitchSound", FlagValue, false},
     {"Invert", FlagValue, true},
     {"Modifier", ModifierValue, false},
     {"Lever", LeverValue, true},
@@ -171,6 +173,9 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
         ReadNumber(SettingsSection, SetControlInactiveKey, DefaultSetControlInactive, path);
     settings.ToggleControl =
         ReadNumber(SettingsSection, ToggleControlKey, DefaultToggleControl, path);
+    settings.ReloadSettings =
+        ReadNumber(SettingsSection, ReloadSettingsKey, DefaultReloadSettings, path);
+    settings.SwitchSound = ReadNumber(SettingsSection, SwitchSoundKey, 0, path) != 0;
     settings.Notch = ReadWord(NotchKey, 0, path);
     settings.FastWithin = ReadWord(FastWithinKey, 0, path);
     settings.Modifier = ReadModifier(path);

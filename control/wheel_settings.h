@@ -61,6 +61,7 @@ constexpr uint32_t DefaultMainEvents[TurnKinds] = {
 constexpr uint32_t DefaultSetControlActive = 71680;    // 0x11800
 constexpr uint32_t DefaultSetControlInactive = 71681;  // 0x11801
 constexpr uint32_t DefaultToggleControl = 71682;       // 0x11802
+constexpr uint32_t DefaultReloadSettings = 71683;      // 0x11803
 constexpr uint32_t DefaultSensitivity = 120;
 
 // The simulator's levers by name: each gives a route its four events, by kind
@@ -88,6 +89,8 @@ struct WheelSettings {
     uint16_t Notch;        // 0: every message is a turn; N: whole notches of N
     uint16_t FastWithin;   // 0: off; T: a turn within T ms of the last one that way is fast
     uint32_t SetControlActive, SetControlInactive, ToggleControl;
+    uint32_t ReloadSettings;  // 0: no event reads the file again
+    bool SwitchSound;         // a sound at each switching event the handler receives
     WheelModifier Modifier;
     RouteSettings Routes[RouteCount];
 };
@@ -98,6 +101,8 @@ enum SettingsKey {
     SetControlActiveKey,
     SetControlInactiveKey,
     ToggleControlKey,
+    ReloadSettingsKey,
+    SwitchSoundKey,
     InvertKey,
     ModifierKey,
     LeverKey,

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "control/control_state.h"
+#include "control/settings_in_use.h"
 #include "control/wheel_hook.h"
 #include "host/import_table.h"
 #include "host/panel_services.h"
@@ -17,8 +18,6 @@ bool HandlerRegistered;
 // a host that frees it without a stop leaves it mapped and the hook valid
 // rather than pointing into unmapped code.
 HMODULE SelfReference;
-// What the last start read from the settings file.
-WheelSettings StartSettings;
 
 void TakeDown() {
     if (HandlerRegistered) {
@@ -76,8 +75,7 @@ void __stdcall DLLStart() {
         !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCSTR>(&WheelHookProc), &SelfReference))
         SelfReference = nullptr;
-    ReadModuleSettings(ModuleInstance, StartSettings);
-    UseSettings(StartSettings);
+    ReadSettingsIntoUse(ModuleInstance);
     // Set before the call, for a host that stops the module from inside it.
     HandlerRegistered = true;
     if (!RegisterHostEventHandler(ControlEventHandler))

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include <windows.h>
+
 #include "control/wheel_settings.h"
+#include "standin/import_slot.h"
 
 namespace standin {
 namespace {
@@ -96,10 +99,41 @@ std::vector<uint32_t> TakeSentEventsFrom(size_t mark) {
 
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 
+void (*Watcher)(uint32_t);
+
+void WatchDispatchedEvents(void (*watcher)(uint32_t)) { Watcher = watcher; }
+
 void DispatchEvent(uint32_t event) {
     std::vector<Handler> handlers = Handlers;
     for (Handler handler : handlers)
         handler(event, 0, nullptr);
+    if (Watcher)
+        Watcher(event);
+}
+
+namespace {
+
+int32_t(__stdcall* ControlState)();
+
+BOOL WINAPI NoteSound(UINT type) {
+    const char* name = type == MB_ICONASTERISK      ? "Asterisk (MB_ICONASTERISK)"
+                       : type == MB_ICONEXCLAMATION ? "Exclamation (MB_ICONEXCLAMATION)"
+                       : type == MB_ICONHAND        ? "Critical Stop (MB_ICONHAND)"
+                       : type == MB_ICONQUESTION    ? "Question (MB_ICONQUESTION)"
+                       : type == MB_OK              ? "Default Beep (MB_OK)"
+                                                    : nullptr;
+    std::string state = ControlState ? std::string("control ") + (ControlState() ? "on" : "off") + ", " : "";
+    Notes.push_back(state + "the module asked for the sound " +
+                    (name ? std::string(name) : std::to_string(type)));
+    return MessageBeep(type);
+}
+
+}  // namespace
+
+void HearSoundsOf(HMODULE module, int32_t(__stdcall* isControlActive)()) {
+    ControlState = isControlActive;
+    if (void** slot = FindImportSlot(module, "USER32.dll", "MessageBeep"))
+        RedirectImport(slot, reinterpret_cast<void*>(&NoteSound));
 }
 
 std::string EventName(uint32_t event) {

@@ -2,6 +2,8 @@
 // each call the module makes, and the event dispatch a host does.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +23,13 @@ std::vector<uint32_t> TakeSentEventsFrom(size_t mark);
 const std::vector<uint32_t>& SentEventHistory();
 
 // As the host does for an event it dispatches, the events the module sends
-// included: each registered handler once.
+// included: each registered handler once, then the watcher, if there is one.
 void DispatchEvent(uint32_t event);
+void WatchDispatchedEvents(void (*watcher)(uint32_t event));
+
+// The module's system sounds (MessageBeep) are noted in the log, with the
+// control's state as the module's query gives it, then played.
+void HearSoundsOf(HMODULE module, int32_t(__stdcall* isControlActive)());
 
 // "Throttle, forward slow (65600)", "Propeller, back fast (65771)": the lever
 // and turn an event belongs to, or the bare number for other events.

@@ -121,7 +121,7 @@ void Paint(HWND window) {
     SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
     const char* help[] = {
         "Turn the mouse wheel over this window.",
-        "Keys: 1 raises the on event, 2 the off event, 3 the toggle event;",
+        "Keys: 1 raises the on event, 2 the off event, 3 the toggle event, 4 the reload event;",
         "R stops and starts the module (reads the settings again); Esc quits.",
         "",
     };
@@ -146,7 +146,13 @@ void RaiseSwitchingEvent(HWND window, int key) {
                      : key == '2' ? settings.SetControlInactive
                                   : settings.ToggleControl;
     const char* role = key == '1' ? "on" : key == '2' ? "off" : "toggle";
+    if (key == '4') {
+        event = settings.ReloadSettings;
+        role = "reload";
+    }
     DispatchEvent(event);
+    if (key == '4')
+        ChangeNoted = false;  // read again, so a later edit is said anew
     Show(window, DescribeResult("key " + std::string(1, char(key)) + ": " + role + " " +
                                     std::to_string(event),
                                 *Current));
@@ -169,8 +175,12 @@ void NoteSettingsChange(HWND window) {
     if (ChangeNoted || !Current->SettingsChanged())
         return;
     ChangeNoted = true;
-    Show(window, "The settings file has changed. The module reads it when it starts: the change "
-                 "takes effect at the next start (press R to stop and start it now).");
+    uint32_t reload = Current->Settings().values.ReloadSettings;
+    Show(window, "The settings file has changed. The module reads it when it starts" +
+                     (reload ? " and at the reload event, " + std::to_string(reload) : std::string()) +
+                     ": press R to stop and start it now" +
+                     (reload ? std::string(", or 4 to raise the reload event") : std::string()) +
+                     "; in the simulator, a key bound to the reload event does the same.");
 }
 
 // What the module did with each wheel message retrieved since the last look,
@@ -199,8 +209,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             DestroyWindow(window);
         else if (wParam == 'R')
             Restart(window);
-        else if (wParam == '1' || wParam == '2' || wParam == '3' || wParam == VK_NUMPAD1 ||
-                 wParam == VK_NUMPAD2 || wParam == VK_NUMPAD3)
+        else if ((wParam >= '1' && wParam <= '4') || (wParam >= VK_NUMPAD1 && wParam <= VK_NUMPAD4))
             RaiseSwitchingEvent(window, wParam >= VK_NUMPAD0 ? int(wParam - VK_NUMPAD0 + '0')
                                                              : int(wParam));
         TakeNewEvents();

@@ -32,7 +32,9 @@ const char Usage[] =
     "                                     a wheel message, retrieved on the host thread\n"
     "  peek DELTA [keys as for wheel]     a wheel message peeked at, then retrieved\n"
     "  wait MS                            time passes (0 to 60000 milliseconds)\n"
-    "  event NUMBER | on | off | toggle   the host dispatches an event\n"
+    "  event NUMBER | on | off | toggle | reload\n"
+    "                                     the host dispatches an event\n"
+    "  reload                             the host dispatches the reload event\n"
     "  start | stop                       the host starts or stops the module\n"
     "  SetControlActive | SetControlInactive | ToggleControl | IsControlActive\n"
     "  gauge ROUTINE [VALUE]              the host calls gauge routine 1 to 7\n";

@@ -61,6 +61,26 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 
 const char* StateName(int32_t state) { return state ? "on" : "off"; }
 
+namespace {
+
+Module* Watched;
+
+// The module reads its settings again at the reload event; the host follows
+// it with its own reading, as at a start.
+void NoteEvent(uint32_t event) {
+    if (Watched)
+        Watched->Dispatched(event);
+}
+
+}  // namespace
+
+void Module::Dispatched(uint32_t event) {
+    if (started_ && event && event == settings_.values.ReloadSettings) {
+        settings_ = ReadSettingsFile(path_);
+        ResetTurnState(settings_.values, turns_);
+    }
+}
+
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     path_ = FullPath(path);
     way_ = way;
@@ -128,12 +148,16 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
         return false;
     }
     settings_ = ReadSettingsFile(path_);
+    HearSoundsOf(module_, isControlActive_);
+    Watched = this;
+    WatchDispatchedEvents(&NoteEvent);
     FollowModule(*this);
     return true;
 }
 
 Module::~Module() {
     StopFollowing();
+    WatchDispatchedEvents(nullptr);
     if (!module_)
         return;
     Stop();

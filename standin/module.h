@@ -48,6 +48,8 @@ public:
     // on, with Alt as the keyboard has it; a message only peeked at changes
     // nothing, as in the module.
     Turn Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed);
+    // An event the host has just dispatched to the module's handler.
+    void Dispatched(uint32_t event);
     // The running sum of notch mode, after the last message decided.
     int32_t NotchSum() const { return turns_.notchSum; }
 

@@ -56,6 +56,9 @@ std::vector<std::string> SettingsReport(const Module& module) {
                     std::to_string(s.SetControlActive) + ", SetControlInactive " +
                     std::to_string(s.SetControlInactive) + ", ToggleControl " +
                     std::to_string(s.ToggleControl));
+    lines.push_back("          ReloadSettings " +
+                    (s.ReloadSettings ? std::to_string(s.ReloadSettings) : std::string("off")) +
+                    ", SwitchSound " + Flag(s.SwitchSound));
     lines.push_back("          Invert " + Flag(main.Invert) + ", Modifier " +
                     ModifierNames[s.Modifier] + ", PassOn " + Flag(main.PassOn));
     lines.push_back("          Notch " +

@@ -12,8 +12,8 @@ namespace standin {
 namespace {
 
 const char StepNames[] =
-    "wheel, peek, wait, event, start, stop, SetControlActive, SetControlInactive, ToggleControl, "
-    "IsControlActive, gauge";
+    "wheel, peek, wait, event, reload, start, stop, SetControlActive, SetControlInactive, "
+    "ToggleControl, IsControlActive, gauge";
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -97,10 +97,21 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
             step.role = EventRole::Off;
         else if (role == "toggle")
             step.role = EventRole::Toggle;
+        else if (role == "reload")
+            step.role = EventRole::Reload;
         else if (arguments == 1 && ParseNumber(words[1], 0, 4294967295LL, number))
             step.number = uint32_t(number);
         else {
-            why = "event needs one event number from 0 to 4294967295, or on, off or toggle";
+            why = "event needs one event number from 0 to 4294967295, or on, off, toggle or reload";
+            return false;
+        }
+        return true;
+    }
+    if (name == "reload") {
+        step.kind = StepKind::Event;
+        step.role = EventRole::Reload;
+        if (arguments) {
+            why = "reload takes nothing after it, not " + Quoted(words[1]);
             return false;
         }
         return true;
@@ -165,6 +176,7 @@ uint32_t EventFor(const Step& step, const Module& module) {
     case EventRole::On: return settings.SetControlActive;
     case EventRole::Off: return settings.SetControlInactive;
     case EventRole::Toggle: return settings.ToggleControl;
+    case EventRole::Reload: return settings.ReloadSettings;
     case EventRole::Number: break;
     }
     return step.number;
@@ -264,9 +276,10 @@ void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& lo
             uint32_t event = EventFor(step, module);
             what = "event " + std::to_string(event);
             if (step.role != EventRole::Number)
-                what += step.role == EventRole::On    ? " (on)"
-                        : step.role == EventRole::Off ? " (off)"
-                                                      : " (toggle)";
+                what += step.role == EventRole::On       ? " (on)"
+                        : step.role == EventRole::Off    ? " (off)"
+                        : step.role == EventRole::Toggle ? " (toggle)"
+                                                         : " (reload)";
             DispatchEvent(event);
             break;
         }

@@ -28,7 +28,7 @@ enum class StepKind {
 };
 
 // An event step names a number or one of the three switching events by role.
-enum class EventRole { Number, On, Off, Toggle };
+enum class EventRole { Number, On, Off, Toggle, Reload };
 
 struct Step {
     StepKind kind = StepKind::Comment;

@@ -91,7 +91,7 @@ std::string AllSections() {
 
 std::string Where(int line) { return line ? "line " + std::to_string(line) + ": " : ""; }
 
-// 0, 1, 2: the on, off and toggle switches.
+// 0, 1, 2: the on, off and toggle switches; 3: the reload event.
 std::string SwitchName(int which) { return SettingsKeys[SetControlActiveKey + which].name; }
 
 // The value the module reads for a key of a section. A held route that does
@@ -103,13 +103,19 @@ uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
     case SetControlActiveKey: return s.SetControlActive;
     case SetControlInactiveKey: return s.SetControlInactive;
     case ToggleControlKey: return s.ToggleControl;
+    case ReloadSettingsKey: return s.ReloadSettings;
+    case SwitchSoundKey: return s.SwitchSound;
     case ModifierKey: return s.Modifier;
     case LeverKey: return uint32_t(route.Lever);
     case NotchKey: return s.Notch;
     case FastWithinKey: return s.FastWithin;
     case InvertKey: return route.Exists && route.Invert;
     case PassOnKey: return route.Exists && route.PassOn;
-    default: return route.Exists ? route.Events[key - ForwardKey] : 0;
+    case ForwardKey:
+    case ForwardFastKey:
+    case BackKey:
+    case BackFastKey: return route.Exists ? route.Events[key - ForwardKey] : 0;
+    default: return 0;
     }
 }
 
@@ -124,6 +130,7 @@ uint32_t DefaultValue(const WheelSettings& s, int section, SettingsKey key) {
     case SetControlActiveKey: return DefaultSetControlActive;
     case SetControlInactiveKey: return DefaultSetControlInactive;
     case ToggleControlKey: return DefaultToggleControl;
+    case ReloadSettingsKey: return DefaultReloadSettings;
     case PassOnKey: return held ? 0 : 1;
     case ForwardFastKey: return held ? UsedValue(s, section, ForwardKey) : DefaultMainEvents[ForwardFastTurn];
     case BackFastKey: return held ? UsedValue(s, section, BackKey) : DefaultMainEvents[BackFastTurn];
@@ -364,7 +371,9 @@ void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed,
 void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                    std::vector<std::string>& warnings) {
     const WheelSettings& s = file.values;
-    const uint32_t switches[3] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl};
+    // The three switching events and the reload event, in the order of their keys.
+    const uint32_t switches[4] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl,
+                                  s.ReloadSettings};
     auto switchLine = [&](int which) { return parsed.keyLine[MainRoute][SetControlActiveKey + which]; };
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
@@ -387,8 +396,15 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                                ": that one event does both, in the order on, off, over, so " +
                                effect);
         }
+        if (s.ReloadSettings && s.ReloadSettings == switches[a])
+            warnings.push_back(Where(switchLine(3) ? switchLine(3) : switchLine(a)) +
+                               "ReloadSettings and " + SwitchName(a) + " are both " +
+                               std::to_string(s.ReloadSettings) + ": that one event switches "
+                               "the control and reads the settings again");
     }
-    for (int which = 0; which < 3; ++which) {
+    for (int which = 0; which < 4; ++which) {
+        if (which == 3 && !s.ReloadSettings)
+            continue;
         for (int route = MainRoute; route < RouteCount; ++route) {
             const RouteSettings& r = s.Routes[route];
             std::string keys;
@@ -407,7 +423,8 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
             warnings.push_back(Where(switchLine(which)) + SwitchName(which) + " is " +
                                std::to_string(switches[which]) + ", which the wheel also sends ([" +
                                RouteTable[route].section + "] " + keys +
-                               "): every such turn switches the wheel control too");
+                               (which == 3 ? "): every such turn reads the settings again too"
+                                           : "): every such turn switches the wheel control too"));
         }
     }
     const int modifierRoute[4] = {-1, ShiftRoute, CtrlRoute, AltRoute};

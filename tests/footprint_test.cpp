@@ -45,8 +45,8 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
                                      "GetModuleHandleExA", "GetPrivateProfileIntW",
                                      "GetPrivateProfileStringW"));
     EXPECT_THAT(imports["USER32.DLL"],
-                UnorderedElementsAre("CallNextHookEx", "GetKeyState", "SetWindowsHookExA",
-                                     "UnhookWindowsHookEx"));
+                UnorderedElementsAre("CallNextHookEx", "GetKeyState", "MessageBeep",
+                                     "SetWindowsHookExA", "UnhookWindowsHookEx"));
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u)
         << "a TLS directory means runtime start-up code came along";
 }

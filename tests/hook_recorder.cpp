@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/fake_host.h"
-#include "tests/import_slot.h"
+#include "standin/import_slot.h"
 
 namespace fake {
 namespace {
@@ -14,6 +14,13 @@ namespace {
 std::mutex Lock;
 std::vector<HookRecord> Records;
 std::vector<HHOOK> Live;
+std::vector<UINT> Sounds;
+
+BOOL WINAPI RecordSound(UINT type) {
+    std::lock_guard<std::mutex> guard(Lock);
+    Sounds.push_back(type);
+    return TRUE;
+}
 
 HHOOK WINAPI RecordSetHook(int kind, HOOKPROC proc, HINSTANCE module, DWORD thread) {
     HHOOK handle = SetWindowsHookExA(kind, proc, module, thread);
@@ -53,6 +60,13 @@ void RecordHooksOf(HMODULE module) {
     if (!RedirectImport(install, reinterpret_cast<void*>(&RecordSetHook)) ||
         !RedirectImport(remove, reinterpret_cast<void*>(&RecordUnhook)))
         throw std::runtime_error("cannot unprotect an import slot");
+    if (void** beep = FindImportSlot(module, "USER32.dll", "MessageBeep"))
+        RedirectImport(beep, reinterpret_cast<void*>(&RecordSound));
+}
+
+std::vector<UINT> SoundsPlayed() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Sounds;
 }
 
 std::vector<HookRecord> HookRecords() {
@@ -69,6 +83,7 @@ void ResetHooks() {
     std::lock_guard<std::mutex> guard(Lock);
     Records.clear();
     Live.clear();
+    Sounds.clear();
 }
 
 }  // namespace fake

@@ -17,12 +17,15 @@ struct HookRecord {
     HHOOK handle;
 };
 
-// Redirects the imports of a freshly loaded module.
+// Redirects the imports of a freshly loaded module: the hook functions, and
+// MessageBeep when the module imports it.
 void RecordHooksOf(HMODULE module);
 // What the recorders saw since the last ResetHooks, in order.
 std::vector<HookRecord> HookRecords();
 // Hooks the module installed and has not removed.
 size_t LiveHookCount();
+// The system sounds the module asked for (MessageBeep), in order; none is played.
+std::vector<UINT> SoundsPlayed();
 void ResetHooks();
 
 }  // namespace fake

@@ -27,12 +27,14 @@ const WORD SectionFlags[] = {0, MK_CONTROL, MK_SHIFT, 0, MK_RBUTTON, MK_MBUTTON,
 const int SectionCount = 8, AltSection = 3;
 
 // The keys a section may hold; an absent key is not written.
-enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, InvertKey, ModifierKey, PassOnKey, NotchKey,
-           FastWithinKey, LeverKey, ForwardKey, ForwardFastKey, BackKey, BackFastKey, KeyCount };
+enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, ReloadKey, SwitchSoundKey, InvertKey,
+           ModifierKey, PassOnKey, NotchKey, FastWithinKey, LeverKey, ForwardKey, ForwardFastKey,
+           BackKey, BackFastKey, KeyCount };
 const char* const KeyNames[KeyCount] = {"Sensitivity", "SetControlActive", "SetControlInactive",
-                                        "ToggleControl", "Invert", "Modifier", "PassOn", "Notch",
-                                        "FastWithin", "Lever", "Forward", "ForwardFast", "Back",
-                                        "BackFast"};
+                                        "ToggleControl", "ReloadSettings", "SwitchSound", "Invert",
+                                        "Modifier", "PassOn", "Notch", "FastWithin", "Lever",
+                                        "Forward", "ForwardFast", "Back", "BackFast"};
+const uint32_t DefaultReload = 71683;
 bool HeldRouteKey(int key) {
     return key == InvertKey || key == PassOnKey || key == LeverKey || key >= ForwardKey;
 }
@@ -67,6 +69,8 @@ struct Model {
     bool started = false;
     int32_t active = 1;
     uint32_t sensitivity = 120, on = DefaultOn, off = DefaultOff, toggle = DefaultToggle;
+    uint32_t reload = DefaultReload;
+    bool switchSound = false;
     uint32_t notch = 0, fastWithin = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
     Route routes[SectionCount] = {};
@@ -82,6 +86,12 @@ struct Model {
 
     void Start(const FileSettings& f) {
         started = true;
+        Read(f);
+    }
+
+    // Every key of the file, as a start or a reload reads it; no sums, no
+    // last turns.
+    void Read(const FileSettings& f) {
         auto value = [&](int section, int key, uint32_t fallback) {
             return f.exists && f.has[section][key] ? f.value[section][key] : fallback;
         };
@@ -95,6 +105,8 @@ struct Model {
         on = value(0, OnKey, DefaultOn);
         off = value(0, OffKey, DefaultOff);
         toggle = value(0, ToggleKey, DefaultToggle);
+        reload = value(0, ReloadKey, DefaultReload);
+        switchSound = value(0, SwitchSoundKey, 0) != 0;
         modifier = 0;
         if (f.exists && f.has[0][ModifierKey]) {
             std::string m;
@@ -128,9 +140,19 @@ struct Model {
         kept = Kept();
     }
 
-    void HostEvent(uint32_t event) {
-        if (started)  // otherwise no handler is registered
-            active = SwitchedState(active, event, on, off, toggle);
+    // What the handler does, and the sounds it asks for.
+    std::vector<UINT> HostEvent(uint32_t event, const FileSettings& file) {
+        std::vector<UINT> sounds;
+        if (!started)  // no handler is registered
+            return sounds;
+        bool switched = event == on || event == off || event == toggle;
+        active = SwitchedState(active, event, on, off, toggle);
+        bool reloaded = reload && event == reload;
+        if (reloaded)
+            Read(file);
+        if ((switched || reloaded) && switchSound)
+            sounds.push_back(reloaded ? MB_OK : active ? MB_ICONASTERISK : MB_ICONEXCLAMATION);
+        return sounds;
     }
 
     int RouteFor(WORD keys, bool alt) const {
@@ -228,7 +250,8 @@ protected:
         case SensitivityKey:
             return Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
                          4294967295u, uint32_t(random_() % 70000)});
-        case OnKey: case OffKey: case ToggleKey: return RandomIdentifier();
+        case OnKey: case OffKey: case ToggleKey: case ReloadKey: return RandomIdentifier();
+        case SwitchSoundKey: return Pick({0, 1, 7});
         case InvertKey: return Pick({0, 1, uint32_t(-1), 2});
         case PassOnKey: return Pick({0, 1, 5});
         case NotchKey: return Pick({0, 0, 1, 40, 120, 120, 121, 65535, 65536, uint32_t(random_() % 500)});
@@ -325,6 +348,8 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         int32_t returned = -1, expectedReturn = -1;
         UINT handedOn = 0, expectedHandedOn = 0;
         std::string peekMismatch;
+        std::vector<UINT> expectedSounds;
+        size_t soundsBefore = SoundsPlayed().size();
         unsigned roll = random_() % 1000;
         if (roll < 450) {
             int16_t delta = RandomDelta();
@@ -381,12 +406,21 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             action << "IsControlActive";
             returned = copy.IsControlActive();
             expectedReturn = model.active;
-        } else if (roll < 980) {
-            uint32_t event = Chance(70) ? Pick({model.on, model.off, model.toggle})
+        } else if (roll < 960) {
+            uint32_t event = Chance(70) ? Pick({model.on, model.off, model.toggle, model.reload})
                                         : RandomIdentifier();
             action << "host event " << event;
             DispatchHostEvent(event, uint32_t(random_()));
-            model.HostEvent(event);
+            expectedSounds = model.HostEvent(event, file);
+        } else if (roll < 980) {
+            file = RandomSettings();
+            bool reload = Chance(50);
+            action << "settings rewritten" << (reload ? ", reload event" : "");
+            Write(file);
+            if (reload) {
+                DispatchHostEvent(model.reload);
+                expectedSounds = model.HostEvent(model.reload, file);
+            }
         } else if (roll < 988) {
             file = RandomSettings();
             action << "settings rewritten, stop, start";
@@ -407,15 +441,20 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         }
 
         std::vector<uint32_t> sent = TakeEvents();
+        std::vector<UINT> allSounds = SoundsPlayed();
+        std::vector<UINT> sounds(allSounds.begin() + long(soundsBefore), allSounds.end());
         int32_t state = copy.IsControlActive();
         if (sent != expected || state != model.active || returned != expectedReturn ||
-            handedOn != expectedHandedOn || !peekMismatch.empty() || !HostFaults().empty()) {
+            handedOn != expectedHandedOn || !peekMismatch.empty() || sounds != expectedSounds ||
+            !HostFaults().empty()) {
             ADD_FAILURE() << "seed " << seed << " (WHEEL_MODEL_SEED=" << BaseSeed() << "), step "
                           << step << ": " << action.str() << "\n  events " << ::testing::PrintToString(sent)
                           << ", expected " << ::testing::PrintToString(expected) << "\n  state "
                           << state << ", expected " << model.active << "\n  returned " << returned
                           << ", expected " << expectedReturn << "\n  handed on " << handedOn
-                          << ", expected " << expectedHandedOn << "\n  " << peekMismatch
+                          << ", expected " << expectedHandedOn << "\n  sounds "
+                          << ::testing::PrintToString(sounds) << ", expected "
+                          << ::testing::PrintToString(expectedSounds) << "\n  " << peekMismatch
                           << "\n  faults "
                           << ::testing::PrintToString(HostFaults());
             return;

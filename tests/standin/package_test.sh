@@ -35,7 +35,7 @@ grep -q "Wheel Throttle ${name#WheelThrottle-}" "$dir/INSTALL.txt" || fail "INST
 for topic in "32-bit simulator" "Uninstalling" "--check" "bind it in" "65600" "65598" "66634" "65602" \
         "PassOn=0" "Routes" "Notch=120" "FastWithin" "raw input" "DirectInput" \
         "throttle up a small step" "throttle up a big step" "throttle down a small step" \
-        "throttle down a big step"; do
+        "throttle down a big step" "71683" "SwitchSound"; do
     grep -qF -- "$topic" "$dir/INSTALL.txt" || fail "INSTALL.txt says nothing of $topic"
 done
 
@@ -48,6 +48,7 @@ done
 # Each key at its default, right after its one-line comment.
 ini=$(tr -d '\r' <"$dir/WheelThrottle.ini")
 for entry in Sensitivity=120 SetControlActive=71680 SetControlInactive=71681 ToggleControl=71682 \
+        ReloadSettings=71683 SwitchSound=0 \
         Invert=0 Modifier=None PassOn=1 Notch=0 FastWithin=0 Forward=65600; do
     grep -B1 -x "$entry" <<<"$ini" | head -n 1 | grep -q '^;' || fail "$entry missing or without a comment"
 done

@@ -69,7 +69,7 @@ wait_for 1 'this wheel sends part-notches (delta +40).*Notch=120'
 # A settings file written while the window is open counts from the next
 # start, which key R makes at once.
 printf '[Config]\nToggleControl=9000\nNotch=120\n' >"$work/WheelThrottle.ini"
-wait_for 1 'The settings file has changed.*takes effect at the next start'
+wait_for 1 'The settings file has changed.*press R to stop and start it now, or 4 to raise the reload event'
 xdotool key --window "$window" r 2>/dev/null
 wait_for 1 '^key R: start'
 wait_for 1 'ToggleControl 9000'
@@ -83,6 +83,17 @@ wine "$post_wheel" "Wheel throttle check" 40 3 </dev/null
 wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 40 of 120'
 wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 80 of 120'
 wait_for 1 '^wheel +40 .*Throttle, forward slow (65600), control on, sum 0 of 120'
+
+# Key 4 raises the reload event: the module reads the file again, as at a
+# start, and the notch sum starts from 0.
+wine "$post_wheel" "Wheel throttle check" 40 1 </dev/null
+wait_for 2 '^wheel +40 .*sum 40 of 120'
+printf '[Config]\nToggleControl=9000\nNotch=60\n' >"$work/WheelThrottle.ini"
+wait_for 2 'The settings file has changed'
+xdotool key --window "$window" 4 2>/dev/null
+wait_for 1 '^key 4: reload 71683 '
+wine "$post_wheel" "Wheel throttle check" 40 1 </dev/null
+wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 40 of 60'
 
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done

@@ -36,6 +36,7 @@ run_case notch
 run_case routes
 run_case follow
 run_case levers
+run_case reload
 
 # The demonstration, with the settings beside the module: its commentary
 # follows them.

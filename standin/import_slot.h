@@ -1,6 +1,7 @@
 // The import address table slot through which a loaded module calls a
-// function of another DLL, so that a test or the benchmark can point the
-// module's calls at a stand-in of its own, the way hooking libraries do.
+// function of another DLL, so that a host of the module's (the stand-in host,
+// the tests, the benchmark) can point the module's calls at one of its own,
+// the way hooking libraries do.
 #pragma once
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "tests/import_slot.h"
+#include "standin/import_slot.h"
 
 #include <cstring>
 
