@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/module_copy.h"
 #include "standin/import_slot.h"
 
 namespace {
@@ -57,20 +58,7 @@ void __stdcall CountEvent(uint32_t, uint32_t) { ++EventsSent; }
 void __stdcall IgnoreHandler(void*, void*) {}
 void* Table[128];
 
-bool WriteText(const std::string& path, const char* text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text, DWORD(lstrlenA(text)), &written, nullptr);
-    CloseHandle(file);
-    return ok;
-}
-
-struct Copy {
-    std::string folder, path;
-    HMODULE module = nullptr;
+struct Copy : BenchCopy {
     Routine stop = nullptr;
     HOOKPROC proc = nullptr;
 };
@@ -78,14 +66,7 @@ struct Copy {
 // A copy with its settings, its hook imports redirected, started.
 bool SetUp(const std::string& source, const std::string& root, int index, const DirectMix& mix,
            Copy& copy) {
-    copy.folder = root + "\\direct" + std::to_string(index);
-    copy.path = copy.folder + "\\WheelThrottle.dll";
-    CreateDirectoryA(copy.folder.c_str(), nullptr);
-    if (!CopyFileA(source.c_str(), copy.path.c_str(), FALSE) ||
-        (*mix.settings && !WriteText(copy.folder + "\\WheelThrottle.ini", mix.settings)))
-        return false;
-    copy.module = LoadLibraryA(copy.path.c_str());
-    if (!copy.module)
+    if (!LoadBenchCopy(source, root + "\\direct" + std::to_string(index), mix.settings, copy))
         return false;
     void** install = FindImportSlot(copy.module, "USER32.dll", "SetWindowsHookExA");
     void** remove = FindImportSlot(copy.module, "USER32.dll", "UnhookWindowsHookEx");
@@ -108,11 +89,7 @@ bool SetUp(const std::string& source, const std::string& root, int index, const 
 void TearDown(Copy& copy) {
     if (copy.stop)
         copy.stop();
-    if (copy.module)
-        FreeLibrary(copy.module);
-    DeleteFileA(copy.path.c_str());
-    DeleteFileA((copy.folder + "\\WheelThrottle.ini").c_str());
-    RemoveDirectoryA(copy.folder.c_str());
+    RemoveBenchCopy(copy);
 }
 
 LRESULT volatile Sink;
@@ -133,12 +110,6 @@ double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int call
     QueryPerformanceCounter(&end);
     Sink = sum;
     return double(end.QuadPart - start.QuadPart) * 1e9 / double(frequency.QuadPart) / calls;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/direct_calls.h"
+#include "bench/module_copy.h"
 
 namespace {
 
@@ -83,12 +84,6 @@ double TimePerMessage(const Mix& mix, int messages) {
     return double(end.QuadPart - start.QuadPart) * 1e9 / double(frequency.QuadPart) / messages;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string ExeFolder() {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -109,35 +104,14 @@ bool ParseCount(const char* text, int& out) {
 
 typedef void(__stdcall* Routine)();
 
-struct ModuleCopy {
-    std::string folder, path;
-    HMODULE module = nullptr;
+struct ModuleCopy : BenchCopy {
     Routine start = nullptr, stop = nullptr;
 };
-
-bool WriteText(const std::string& path, const char* text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text, DWORD(strlen(text)), &written, nullptr);
-    CloseHandle(file);
-    return ok;
-}
 
 // A copy of the module in a folder of its own, its settings beside it.
 bool LoadCopy(const std::string& source, const std::string& root, int index, const char* settings,
               ModuleCopy& copy) {
-    copy.folder = root + "\\mix" + std::to_string(index);
-    copy.path = copy.folder + "\\WheelThrottle.dll";
-    CreateDirectoryA(copy.folder.c_str(), nullptr);
-    if (!CopyFileA(source.c_str(), copy.path.c_str(), FALSE))
-        return false;
-    if (*settings && !WriteText(copy.folder + "\\WheelThrottle.ini", settings))
-        return false;
-    copy.module = LoadLibraryA(copy.path.c_str());
-    if (!copy.module)
+    if (!LoadBenchCopy(source, root + "\\mix" + std::to_string(index), settings, copy))
         return false;
     void** panels = reinterpret_cast<void**>(GetProcAddress(copy.module, "Panels"));
     copy.start = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStart"));
@@ -146,14 +120,6 @@ bool LoadCopy(const std::string& source, const std::string& root, int index, con
         return false;
     *panels = Table;
     return true;
-}
-
-void RemoveCopy(const ModuleCopy& copy) {
-    if (copy.module)
-        FreeLibrary(copy.module);
-    DeleteFileA(copy.path.c_str());
-    DeleteFileA((copy.folder + "\\WheelThrottle.ini").c_str());
-    RemoveDirectoryA(copy.folder.c_str());
 }
 
 }  // namespace
@@ -220,7 +186,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot copy and load the module %s (error %lu)\n",
                      modulePath.c_str(), GetLastError());
         for (const ModuleCopy& copy : copies)
-            RemoveCopy(copy);
+            RemoveBenchCopy(copy);
         RemoveDirectoryA(root.c_str());
         return 1;
     }
@@ -280,7 +246,7 @@ int main(int argc, char** argv) {
                     ok ? "meets" : "MISSES", Goal);
     }
     for (const ModuleCopy& copy : copies)
-        RemoveCopy(copy);
+        RemoveBenchCopy(copy);
     FreeLibrary(emptyHook);
 
     std::printf("\n");
