@@ -18,7 +18,6 @@ const UINT_PTR SettingsTimer = 1;
 const UINT_PTR FollowTimer = 2;
 const int LeverSteps = 100;  // the illustration's travel, from idle to full
 const int LeverWidth = 240;  // the lever and the counts, at the window's right
-const int CharWidth = 8;     // of the fixed font
 
 Module* Current;
 const LogLine* Log;
@@ -37,7 +36,14 @@ std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(v
 size_t LogColumns(HWND window) {
     RECT client;
     GetClientRect(window, &client);
-    int columns = (client.right - LeverWidth - 16) / CharWidth;
+    HDC dc = GetDC(window);
+    SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
+    TEXTMETRICA metrics;
+    int charWidth = GetTextMetricsA(dc, &metrics) && metrics.tmAveCharWidth > 0
+                        ? metrics.tmAveCharWidth
+                        : 8;
+    ReleaseDC(window, dc);
+    int columns = (client.right - LeverWidth - 16) / charWidth;
     return columns < 40 ? 40 : size_t(columns);
 }
 
