@@ -1,5 +1,7 @@
 #include "standin/report.h"
 
+#include <algorithm>
+
 #include "standin/host_services.h"
 
 namespace standin {
@@ -10,7 +12,12 @@ const size_t ResultColumn = 26;
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
 std::string Events(const RouteSettings& route) {
-    std::string lever = route.Lever != NoLever ? std::string("lever ") + Levers[route.Lever].name + ": " : "";
+    // The lever it names, or the one whose four events it has.
+    int named = route.Lever;
+    for (int l = 0; l < LeverCount && named == NoLever; ++l)
+        if (std::equal(route.Events, route.Events + TurnKinds, Levers[l].events))
+            named = l;
+    std::string lever = named != NoLever ? std::string("lever ") + Levers[named].name + ": " : "";
     auto number = [&](TurnKind kind) {
         uint32_t event = route.Events[kind];
         return event ? std::to_string(event) : std::string("none");
