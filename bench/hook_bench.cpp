@@ -126,37 +126,31 @@ bool LoadCopy(const std::string& source, const std::string& root, int index, con
 
 int main(int argc, char** argv) {
     int rounds = 31, messages = 2000, calls = 100000;
+    const struct {
+        const char* option;
+        int* count;
+    } counts[] = {{"--rounds", &rounds}, {"--messages", &messages}, {"--calls", &calls}};
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
+        int* count = nullptr;
+        for (const auto& c : counts)
+            if (arg == c.option)
+                count = c.count;
         if (arg == "--help" || arg == "-h") {
             std::printf("%s", Usage);
             return 0;
-        } else if (arg == "--rounds" && hasValue) {
-            if (!ParseCount(argv[++i], rounds)) {
-                std::fprintf(stderr, "--rounds takes a whole number of at least 1, not \"%s\"\n%s",
-                             argv[i], Usage);
-                return 2;
-            }
-        } else if (arg == "--messages" && hasValue) {
-            if (!ParseCount(argv[++i], messages)) {
-                std::fprintf(stderr,
-                             "--messages takes a whole number of at least 1, not \"%s\"\n%s",
-                             argv[i], Usage);
-                return 2;
-            }
-        } else if (arg == "--calls" && hasValue) {
-            if (!ParseCount(argv[++i], calls)) {
-                std::fprintf(stderr, "--calls takes a whole number of at least 1, not \"%s\"\n%s",
-                             argv[i], Usage);
+        } else if (count && hasValue) {
+            if (!ParseCount(argv[++i], *count)) {
+                std::fprintf(stderr, "%s takes a whole number of at least 1, not \"%s\"\n%s",
+                             arg.c_str(), argv[i], Usage);
                 return 2;
             }
         } else if (arg == "--module" && hasValue) {
             modulePath = argv[++i];
         } else {
-            bool takesValue =
-                arg == "--rounds" || arg == "--messages" || arg == "--calls" || arg == "--module";
+            bool takesValue = count || arg == "--module";
             std::fprintf(stderr, "%s \"%s\"\n%s",
                          takesValue ? "a value must follow" : "unknown option", arg.c_str(), Usage);
             return 2;
