@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "control/calls_under_way.h"
 #include "control/settings_in_use.h"
 #include "include/wheel_throttle.h"
 
@@ -25,10 +26,12 @@ bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; 
 // applies each matching action in turn. The reload event, last, reads the
 // settings as a start does; the switch stays as it is. With SwitchSound on
 // (as the settings now stand), each switching event ends in a sound: one for
-// on, one for off, a third after a reload.
+// on, one for off, a third after a reload, and the error sound when a reload
+// found no file it could read and kept the settings in use.
 void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
+    CallUnderWay counted;
     const WheelSettings& settings = CurrentSettings()->values;
-    bool switched = false, reloaded = false;
+    bool switched = false, reloaded = false, kept = false;
     if (event == settings.SetControlActive) {
         ControlActive = 1;
         switched = true;
@@ -42,21 +45,36 @@ void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
         switched = true;
     }
     if (settings.ReloadSettings && event == settings.ReloadSettings) {
-        ReadSettingsIntoUse(SettingsModule());
         reloaded = true;
+        kept = ReadSettingsIntoUse(SettingsModule(), ReadingForReload) != SettingsRead;
     }
     if ((switched || reloaded) && CurrentSettings()->values.SwitchSound)
-        MessageBeep(reloaded ? MB_OK : ControlActive ? MB_ICONASTERISK : MB_ICONEXCLAMATION);
+        MessageBeep(kept       ? MB_ICONHAND
+                    : reloaded ? MB_OK
+                    : ControlActive ? MB_ICONASTERISK
+                                    : MB_ICONEXCLAMATION);
 }
 
 extern "C" {
 
-void __stdcall SetControlActive() { ControlActive = 1; }
+void __stdcall SetControlActive() {
+    CallUnderWay counted;
+    ControlActive = 1;
+}
 
-void __stdcall SetControlInactive() { ControlActive = 0; }
+void __stdcall SetControlInactive() {
+    CallUnderWay counted;
+    ControlActive = 0;
+}
 
-int32_t __stdcall ToggleControl() { return Flip(); }
+int32_t __stdcall ToggleControl() {
+    CallUnderWay counted;
+    return Flip();
+}
 
-int32_t __stdcall IsControlActive() { return ControlActive; }
+int32_t __stdcall IsControlActive() {
+    CallUnderWay counted;
+    return ControlActive;
+}
 
 }

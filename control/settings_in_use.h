@@ -2,7 +2,8 @@
 // goes with them. A start or a reload reads the settings file into the record
 // not in use and then switches over with one atomic store, so the hook and
 // the handler, on whatever thread, always see one whole record: never old
-// settings mixed with new.
+// settings mixed with new. Readings happen one at a time, and a reading never
+// rewrites the record a wheel message is being decided on.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +20,19 @@ struct SettingsRecord {
 // neither the hook nor the handler runs.
 SettingsRecord* CurrentSettings();
 
-// Reads the settings of the module's file afresh, every key, into the spare
-// record with no sums and no last turns, and puts it in use.
-void ReadSettingsIntoUse(HMODULE module);
+// The hook's hold on the record in use while it decides a wheel message: a
+// reading waits for the hold to end before it rewrites that record. Held for
+// no longer than the decision: never across a call into the host.
+SettingsRecord* HoldCurrentSettings();
+void LetGoOfSettings();
+
+// A start reads the settings of the module's file afresh, every key, into
+// the spare record with no sums and no last turns, and puts it in use,
+// whatever it found (the defaults when there is no file it can read).
+// A reload does the same only when it read a file; otherwise the settings in
+// use stay as they are, sums and all.
+enum ReadingFor { ReadingForStart, ReadingForReload };
+SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose);
 
 // The module the last start read its settings for, for a reload.
 HMODULE SettingsModule();

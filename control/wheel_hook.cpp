@@ -18,35 +18,41 @@ bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
 extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     if (!ControlIsOn())
         return;
-    // One record for the whole message, even if a reload on another thread
-    // switches over meanwhile.
-    SettingsRecord* in = CurrentSettings();
+    // One record for the whole message, held so that no reading on another
+    // thread rewrites it meanwhile; let go of before anything is sent.
+    SettingsRecord* in = HoldCurrentSettings();
+    Turn turn;
     if (!(removal & PM_REMOVE)) {
         TurnState unchanged = in->turns;
-        if (TranslateTurn(in->values, unchanged, msg->wParam, msg->time, AltHeld).withhold)
-            msg->message = WM_NULL;
-        return;
+        turn = TranslateTurn(in->values, unchanged, msg->wParam, msg->time, AltHeld);
+        turn.event = 0;
+    } else {
+        // All state (sums, last turns) is settled by TranslateTurn before the
+        // send: a host that removes messages inside its send-event service
+        // enters this hook again from there, and each of those messages then
+        // counts on the state this one left, in order. Nothing here may
+        // change after the send.
+        turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
     }
-    // All state (sums, last turns) is settled by TranslateTurn before the
-    // send: a host that removes messages inside its send-event service enters
-    // this hook again from there, and each of those messages then counts on
-    // the state this one left, in order. Nothing here may change after the
-    // send.
-    Turn turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
+    LetGoOfSettings();
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (turn.event)
         SendHostEvent(turn.event, 0);
 }
 
-// Every message costs one comparison and the call on. The call on is a jump
-// with the hook handle's null slipped in under the return address, so that
-// CallNextHookEx returns straight to Windows: a hook further down the chain
-// that stops and frees the module never returns into this code. The stack
-// the caller sees is the same, as CallNextHookEx takes its four arguments off
-// where the caller put three and the null.
+// Every message costs the hook code's test, one comparison and the call on.
+// A negative code is handed on at once, the message unread, as the hook
+// contract asks. The call on is a jump with the hook handle's null slipped in
+// under the return address, so that CallNextHookEx returns straight to
+// Windows: a hook further down the chain that stops and frees the module
+// never returns into this code. The stack the caller sees is the same, as
+// CallNextHookEx takes its four arguments off where the caller put three and
+// the null.
 extern "C" __attribute__((naked)) LRESULT CALLBACK WheelHookProc(int, WPARAM, LPARAM) {
-    asm("    movl 12(%esp), %eax\n"          // the message record
+    asm("    cmpl $0, 4(%esp)\n"             // the hook code
+        "    jl 1f\n"
+        "    movl 12(%esp), %eax\n"          // the message record
         "    cmpl $0x20A, 4(%eax)\n"         // WM_MOUSEWHEEL
         "    jne 1f\n"
         "    pushl %eax\n"

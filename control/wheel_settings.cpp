@@ -128,6 +128,9 @@ void ReadRoute(WheelRoute route, const WCHAR* path, RouteSettings& settings) {
     };
     uint32_t forward = event(ForwardKey, ForwardSlowTurn, 0);
     uint32_t back = event(BackKey, BackSlowTurn, 0);
+    // The record may hold an earlier reading: a route that is not there
+    // keeps nothing of it.
+    settings = RouteSettings{};
     settings.Lever = lever;
     settings.Exists = !held || lever != NoLever || forward || back;
     if (!settings.Exists)
@@ -183,10 +186,78 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
         ReadRoute(WheelRoute(route), path, settings.Routes[route]);
 }
 
-void ReadModuleSettings(HMODULE module, WheelSettings& settings) {
+namespace {
+
+struct FileStamp {
+    DWORD attributes, sizeHigh, sizeLow;
+    FILETIME written;
+};
+
+bool StampOf(const WCHAR* path, FileStamp& stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
+        return false;
+    stamp = {data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime};
+    return true;
+}
+
+bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.attributes == b.attributes && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
+           a.written.dwLowDateTime == b.written.dwLowDateTime &&
+           a.written.dwHighDateTime == b.written.dwHighDateTime;
+}
+
+// Whether the reader can open it now: not while another program holds it
+// without sharing it for reading.
+bool CanOpen(const WCHAR* path) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+SettingsReading ReadOnce(const WCHAR* path, WheelSettings& settings) {
+    FileStamp before, after;
+    SettingsReading found = !StampOf(path, before)                          ? SettingsFileMissing
+                            : before.attributes & FILE_ATTRIBUTE_DIRECTORY ? SettingsFileUnreadable
+                            : !before.sizeHigh && !before.sizeLow          ? SettingsFileEmpty
+                            : !CanOpen(path)                               ? SettingsFileUnreadable
+                                                                           : SettingsRead;
+    if (found != SettingsRead) {
+        ReadWheelSettings(nullptr, settings);
+        return found;
+    }
+    ReadWheelSettings(path, settings);
+    bool same = StampOf(path, after) && SameStamp(before, after) && CanOpen(path);
+    return same ? SettingsRead : SettingsFileKeptChanging;
+}
+
+// A save takes an editor a few milliseconds; four readings 20 ms apart let
+// one finish.
+constexpr int Readings = 4;
+constexpr DWORD PauseBetweenReadings = 20;
+
+}  // namespace
+
+SettingsReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings) {
+    if (!path) {
+        ReadWheelSettings(nullptr, settings);
+        return NoSettingsFileNamed;
+    }
+    for (int reading = 1;; ++reading) {
+        SettingsReading found = ReadOnce(path, settings);
+        if (found != SettingsFileKeptChanging || reading == Readings)
+            return found;
+        Sleep(PauseBetweenReadings);
+    }
+}
+
+SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings) {
     WCHAR modulePath[PathCapacity];
     WCHAR settingsPath[PathCapacity];
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     bool named = NameSettingsFile(modulePath, length, settingsPath);
-    ReadWheelSettings(named ? settingsPath : nullptr, settings);
+    return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings);
 }

@@ -146,6 +146,23 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 // and a null path gives the defaults throughout.
 void ReadWheelSettings(const WCHAR* settingsPath, WheelSettings& settings);
 
+// What a reading of the settings file found.
+enum SettingsReading {
+    SettingsRead,              // one file, the same from the first key read to the last
+    NoSettingsFileNamed,       // the module's path leaves no room for the file's name
+    SettingsFileMissing,
+    SettingsFileEmpty,
+    SettingsFileUnreadable,    // a folder, or held by a program that shares it with none
+    SettingsFileKeptChanging,  // saved again during every reading
+};
+constexpr int SettingsReadingCount = SettingsFileKeptChanging + 1;
+
+// Reads the file as one: its size and last write time are noted before and
+// after, and a reading during which they changed (an editor saving) starts
+// again, a few times. Unless a file was read, the settings are the defaults
+// (for a file that kept changing, its last reading).
+SettingsReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& settings);
+
 // The settings of a loaded module: its file name asked of the system, the
-// settings file named from it and read.
-void ReadModuleSettings(HMODULE module, WheelSettings& settings);
+// settings file named from it and read whole.
+SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings);

@@ -1,8 +1,31 @@
 // Load, start and stop: the three moments the outside world hands control to
 // the module as a whole.
+//
+// The module's lifetime, whatever order and threads the host uses:
+// - While started, the module holds a reference on its own DLL, so a host
+//   that frees it without a stop leaves it mapped and its hook valid.
+// - Starts, stops and reloads happen one at a time (control/one_at_a_time.h),
+//   and the owner may re-enter: the host may answer a call of the module's by
+//   starting or stopping it.
+// - A start or a stop takes every slot it undoes (handler, hook, reference)
+//   before its first call out, so that a start made inside one of those calls
+//   stays whole.
+// - The stop drops the module's reference last, by handing its FreeLibrary on
+//   with a jump: nothing of the module runs after it, so when that reference
+//   is the last one the module unloads and the host's call returns straight
+//   to the host.
+// - A stop made on another thread than the hook's, or while any call into or
+//   out of the module is under way (control/calls_under_way.h), pins the
+//   module, which then stays mapped until the process ends: that code may
+//   still be running when the host frees the module. So does a start that
+//   moves the hook to another thread, as the old thread may be inside it.
+// - After a stop, the hook's thread sends nothing; a stop from another thread
+//   lets at most the one turn already under way there finish.
 #include <windows.h>
 
+#include "control/calls_under_way.h"
 #include "control/control_state.h"
+#include "control/one_at_a_time.h"
 #include "control/settings_in_use.h"
 #include "control/wheel_hook.h"
 #include "host/import_table.h"
@@ -13,28 +36,39 @@ namespace {
 
 HINSTANCE ModuleInstance;
 HHOOK HookHandle;
+DWORD HookThread;  // the thread the hook watches; 0 while stopped
 bool HandlerRegistered;
-// While the hook is installed the module holds a reference on its own DLL, so
-// a host that frees it without a stop leaves it mapped and the hook valid
-// rather than pointing into unmapped code.
 HMODULE SelfReference;
 
-void TakeDown() {
-    if (HandlerRegistered) {
-        HandlerRegistered = false;
+void Pin() {
+    HMODULE pinned;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       reinterpret_cast<LPCSTR>(&Pin), &pinned);
+}
+
+// What the last start put in place, taken out of its slots in one go. A
+// removed hook's handle is forgotten, since Windows may give the same value
+// to another hook later.
+struct PutInPlace {
+    bool handler;
+    HHOOK hook;
+    HMODULE self;
+};
+
+PutInPlace TakeSlots() {
+    PutInPlace taken = {HandlerRegistered, HookHandle, SelfReference};
+    HandlerRegistered = false;
+    HookHandle = nullptr;
+    HookThread = 0;
+    SelfReference = nullptr;
+    return taken;
+}
+
+void Undo(const PutInPlace& taken) {
+    if (taken.handler)
         UnregisterHostEventHandler(ControlEventHandler);
-    }
-    if (HookHandle) {
-        HHOOK hook = HookHandle;
-        HookHandle = nullptr;
-        UnhookWindowsHookEx(hook);
-    }
-    // Unless pinned, the host still holds its own reference here, so this
-    // never unmaps the code it returns to.
-    if (HMODULE self = SelfReference) {
-        SelfReference = nullptr;
-        FreeLibrary(self);
-    }
+    if (taken.hook)
+        UnhookWindowsHookEx(taken.hook);
 }
 
 }  // namespace
@@ -47,39 +81,58 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
     return TRUE;
 }
 
-// Takes away what the last start put in place, and nothing more: a stop
-// without a start calls nothing, and a removed hook's handle is forgotten
-// since Windows may hand the same value to another hook later. Each slot is
-// cleared before the call it stands for, so that a stop the host makes from
-// inside that call finds nothing left to undo twice.
-void __stdcall DLLStop() {
-    // A stop from inside one of the module's calls into the host may be
-    // followed by a free before that call returns into the module: the
-    // module then stays mapped until the process ends rather than return
-    // into unmapped code.
-    HMODULE pinned;
-    if (InsideAHostCall())
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                           reinterpret_cast<LPCSTR>(&DLLStop), &pinned);
-    TakeDown();
+// The stop's work: everything but dropping the module's reference, which it
+// returns (or null) for DLLStop to hand on to FreeLibrary.
+HMODULE __stdcall TakeDownForStop() {
+    CallUnderWay counted;  // a stop or start made inside this one's calls out sees it
+    OneAtATime one;
+    bool otherThread = HookThread && HookThread != GetCurrentThreadId();
+    PutInPlace taken = TakeSlots();
+    Undo(taken);
+    if (otherThread || CallsUnderWay() > 1)
+        Pin();
+    return taken.self;
+}
+
+// A stop without a start calls nothing.
+__attribute__((naked)) void __stdcall DLLStop() {
+    asm("    call _TakeDownForStop@0\n"
+        "    testl %eax, %eax\n"
+        "    jz 1f\n"
+        "    popl %ecx\n"                // the host's return address
+        "    pushl %eax\n"               // FreeLibrary's one argument
+        "    pushl %ecx\n"
+        "    jmp *__imp__FreeLibrary@4\n"  // returns to the host, not here
+        "1:  ret\n");
 }
 
 // A second start undoes the first, so there is never more than one hook or
 // registration (two would send every event twice and flip every toggle twice).
 void __stdcall DLLStart() {
-    TakeDown();
+    CallUnderWay counted;
+    OneAtATime one;
+    // The new reference first: the old one may be all that keeps the module
+    // mapped while it is dropped.
+    HMODULE self;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCSTR>(&WheelHookProc), &self))
+        self = nullptr;
+    DWORD thread = GetCurrentThreadId();
+    if (HookThread && HookThread != thread)
+        Pin();
+    PutInPlace taken = TakeSlots();
+    Undo(taken);
+    if (taken.self)
+        FreeLibrary(taken.self);
     if (Panels && !ImportTable.services.pointer)
         ImportTable.services.pointer = Panels;
-    HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, GetCurrentThreadId());
-    if (HookHandle &&
-        !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCSTR>(&WheelHookProc), &SelfReference))
-        SelfReference = nullptr;
-    ReadSettingsIntoUse(ModuleInstance);
+    SelfReference = self;
+    HookThread = thread;
+    HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
+    ReadSettingsIntoUse(ModuleInstance, ReadingForStart);
     // Set before the call, for a host that stops the module from inside it.
-    HandlerRegistered = true;
-    if (!RegisterHostEventHandler(ControlEventHandler))
-        HandlerRegistered = false;
+    HandlerRegistered = CurrentPanelServices() != nullptr;
+    RegisterHostEventHandler(ControlEventHandler);
 }
 
 }

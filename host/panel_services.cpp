@@ -1,15 +1,9 @@
 #include "host/panel_services.h"
 
+#include "control/calls_under_way.h"
 #include "host/import_table.h"
 
-#include <atomic>
-
 namespace {
-
-// How many calls into the host are under way, on any thread. A host may stop
-// the module from inside one of them, and free it before the call returns
-// into the module's code.
-std::atomic<int32_t> HostCallsUnderway{0};
 
 typedef void (__stdcall *SendEventService)(uint32_t event, uint32_t value);
 typedef void (__stdcall *HandlerService)(HostEventHandler handler, void* userData);
@@ -19,11 +13,12 @@ typedef void (__stdcall *ElementValueService)(void* element, uint32_t value);
 // Read afresh at every call; null while the host has supplied no table.
 void* const* Table() { return static_cast<void* const*>(CurrentPanelServices()); }
 
+// Counted: a host may stop the module from inside the call, and free it
+// before the call returns into the module's code.
 template <typename Service, typename... Arguments>
 void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
-    ++HostCallsUnderway;
+    CallUnderWay counted;
     reinterpret_cast<Service>(table[entry])(arguments...);
-    --HostCallsUnderway;
 }
 
 }  // namespace
@@ -32,8 +27,6 @@ void SendHostEvent(uint32_t event, uint32_t value) {
     if (void* const* table = Table())
         Call<SendEventService>(table, SendEventEntry, event, value);
 }
-
-bool InsideAHostCall() { return HostCallsUnderway.load() != 0; }
 
 bool RegisterHostEventHandler(HostEventHandler handler) {
     void* const* table = Table();

@@ -23,8 +23,6 @@ enum PanelServiceEntry {
 };
 
 void SendHostEvent(uint32_t event, uint32_t value);
-// Whether a call into the host is under way on any thread.
-bool InsideAHostCall();
 // Both return whether a table was there to call.
 bool RegisterHostEventHandler(HostEventHandler handler);
 bool UnregisterHostEventHandler(HostEventHandler handler);

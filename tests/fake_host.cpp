@@ -1,6 +1,7 @@
 #include "tests/fake_host.h"
 
 #include "tests/hook_recorder.h"
+#include "standin/import_slot.h"
 
 #include <atomic>
 #include <functional>
@@ -356,6 +357,16 @@ FARPROC ModuleCopy::Export(const char* name) const {
     if (!proc)
         throw std::runtime_error(std::string("no export ") + name);
     return proc;
+}
+
+void* ModuleCopy::ReplaceImport(const char* dll, const char* function, void* with) const {
+    void** slot = module_ ? FindImportSlot(module_, dll, function) : nullptr;
+    if (!slot)
+        throw std::runtime_error(std::string("the module does not import ") + function);
+    void* was = *slot;
+    if (!RedirectImport(slot, with))
+        throw std::runtime_error("cannot unprotect an import slot");
+    return was;
 }
 
 void** ModuleCopy::Panels() const { return reinterpret_cast<void**>(Export("Panels")); }

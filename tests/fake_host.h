@@ -79,6 +79,9 @@ public:
     void Forget() { module_ = nullptr; }
     HMODULE Handle() const { return module_; }
     FARPROC Export(const char* name) const;
+    // Points the loaded copy's import of dll!function at a stand-in, the way
+    // a test widens a race window; returns what the slot held.
+    void* ReplaceImport(const char* dll, const char* function, void* with) const;
 
     void Start() const { call("DLLStart"); }
     void Stop() const { call("DLLStop"); }

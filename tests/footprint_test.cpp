@@ -41,14 +41,18 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
     }
     ASSERT_EQ(imports.size(), 2u);
     EXPECT_THAT(imports["KERNEL32.DLL"],
-                UnorderedElementsAre("FreeLibrary", "GetCurrentThreadId", "GetModuleFileNameW",
-                                     "GetModuleHandleExA", "GetPrivateProfileIntW",
-                                     "GetPrivateProfileStringW"));
+                UnorderedElementsAre("CloseHandle", "CreateFileW", "FreeLibrary",
+                                     "GetCurrentThreadId", "GetFileAttributesExW",
+                                     "GetModuleFileNameW", "GetModuleHandleExA",
+                                     "GetPrivateProfileIntW", "GetPrivateProfileStringW",
+                                     "Sleep"));
     EXPECT_THAT(imports["USER32.DLL"],
                 UnorderedElementsAre("CallNextHookEx", "GetKeyState", "MessageBeep",
                                      "SetWindowsHookExA", "UnhookWindowsHookEx"));
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u)
         << "a TLS directory means runtime start-up code came along";
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI)
+        << "a module of a windowed program, not a console one";
 }
 
 TEST_F(FootprintTest, DllWithItsResourcesIsAtMost16KiB) {

@@ -151,6 +151,10 @@ const PathCase PathCases[] = {
     {"wheel.dll", "Modules", 260, "wheel.ini", false},
     {"wheel.dll", "Modules", 261, "wheel.ini", false},
     {"wheel.dll", "Modules", 400, "wheel.ini", false},
+    // A path that fills the module's 260-character buffer exactly comes back
+    // cut, even where the settings path would fit: so no file is read.
+    {"wheel.gauge", "Modules", 259, "wheel.ini", true},
+    {"wheel.gauge", "Modules", 260, "wheel.ini", false},
     {"wheel.x", "Modules", 257, "wheel.ini", true},
     {"wheel.x", "Modules", 258, "wheel.ini", false},  // the settings path would be 260 long
     {"wheel", "Modules", 255, "wheel.ini", true},

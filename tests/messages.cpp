@@ -64,11 +64,13 @@ LRESULT CALLBACK TestHook::Proc(int code, WPARAM removal, LPARAM message) {
     TestHook* self = current ? current->outer_ : Innermost;
     TestHook* saved = current;
     current = self;
-    if (self->stampTime)
-        reinterpret_cast<MSG*>(message)->time = self->time;
-    Seen seen = {code, removal, *reinterpret_cast<MSG*>(message), 0};
+    MSG* msg = reinterpret_cast<MSG*>(message);  // null when a hook before this one made it so
+    if (self->stampTime && msg)
+        msg->time = self->time;
+    Seen seen = {code, removal, msg ? *msg : MSG{}, 0};
     int handOn = self->overrideCode ? self->codeToHandOn : code;
-    seen.nextResult = CallNextHookEx(nullptr, handOn, removal, message);
+    LPARAM messageOn = self->overrideMessage ? self->messageToHandOn : message;
+    seen.nextResult = CallNextHookEx(nullptr, handOn, removal, messageOn);
     current = saved;
     self->seen.push_back(seen);
     return self->result_;

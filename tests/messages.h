@@ -41,6 +41,9 @@ public:
     // With overrideCode set, hands codeToHandOn on instead of the code it got.
     int codeToHandOn = 0;
     bool overrideCode = false;
+    // With overrideMessage set, hands this message pointer on instead.
+    bool overrideMessage = false;
+    LPARAM messageToHandOn = 0;
     // With stampTime set, gives each message this time stamp before handing
     // it on, as if it had been posted then.
     bool stampTime = false;

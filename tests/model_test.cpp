@@ -148,10 +148,15 @@ struct Model {
         bool switched = event == on || event == off || event == toggle;
         active = SwitchedState(active, event, on, off, toggle);
         bool reloaded = reload && event == reload;
-        if (reloaded)
+        // A reload that finds no file keeps what is in use, sums and all.
+        bool kept = reloaded && !file.exists;
+        if (reloaded && !kept)
             Read(file);
         if ((switched || reloaded) && switchSound)
-            sounds.push_back(reloaded ? MB_OK : active ? MB_ICONASTERISK : MB_ICONEXCLAMATION);
+            sounds.push_back(kept       ? MB_ICONHAND
+                             : reloaded ? MB_OK
+                             : active   ? MB_ICONASTERISK
+                                        : MB_ICONEXCLAMATION);
         return sounds;
     }
 

@@ -1,4 +1,5 @@
 // The settings file beside the module, as read at each start.
+#include "control/wheel_settings.h"
 #include "tests/module_test.h"
 
 namespace fake {
@@ -136,6 +137,26 @@ TEST_F(SettingsTest, EditTakesEffectAtTheNextStartOnly) {
     copy.Start();
     ExpectSensitivity(120);
     ExpectSwitching(Defaults);
+}
+
+// The module keeps two records and rewrites each in turn, so the reader
+// fills a record that may hold an earlier reading: of a route that is not
+// there, nothing is left.
+TEST_F(SettingsTest, ARouteThatIsNotThereLeavesNothingOfAnEarlierReading) {
+    ModuleCopy& copy = Load();
+    std::string path = copy.Folder() + "\\WheelThrottle.ini";
+    std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII here
+    WheelSettings settings;
+    copy.WriteFile("WheelThrottle.ini", "[Shift]\nForward=5\nBack=6\nInvert=1\nPassOn=1\n");
+    ReadWheelSettings(widePath.c_str(), settings);
+    ASSERT_TRUE(settings.Routes[ShiftRoute].Exists);
+    copy.WriteFile("WheelThrottle.ini", "[Shift]\nInvert=1\nPassOn=1\n");
+    ReadWheelSettings(widePath.c_str(), settings);
+    const RouteSettings& shift = settings.Routes[ShiftRoute];
+    EXPECT_FALSE(shift.Exists);
+    EXPECT_FALSE(shift.Invert);
+    EXPECT_FALSE(shift.PassOn);
+    EXPECT_THAT(shift.Events, ::testing::Each(0u));
 }
 
 }  // namespace

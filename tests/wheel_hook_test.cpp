@@ -116,14 +116,16 @@ TEST_F(WheelHookTest, MessageAndResultPassThroughUnchanged) {
     }
 }
 
-// The hook code is not looked at; a message counts once, when it is removed,
-// however often it was peeked at before.
-TEST_F(WheelHookTest, HookCodeIsIgnoredAndAMessageCountsWhenRemoved) {
+// A message counts once, when it is removed, however often it was peeked at
+// before. A hook code of 0 or more is not looked at; a negative one is handed
+// on at once, the message unread and untouched, as the hook contract asks,
+// even when there is no message record at all.
+TEST_F(WheelHookTest, NegativeHookCodesAreHandedOnUnreadAndAMessageCountsWhenRemoved) {
     TestHook next;
-    StartByName();
+    StartByName("[Config]\nPassOn=0\n");
     TestHook previous;
     previous.overrideCode = true;
-    previous.codeToHandOn = 7;  // not HC_ACTION
+    previous.codeToHandOn = 7;  // not HC_ACTION, but not negative either
 
     MSG msg;
     PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(120), 0);
@@ -140,6 +142,22 @@ TEST_F(WheelHookTest, HookCodeIsIgnoredAndAMessageCountsWhenRemoved) {
     EXPECT_EQ(next.seen[2].removal, WPARAM(PM_REMOVE));
     for (const TestHook::Seen& seen : next.seen)
         EXPECT_EQ(seen.code, 7);
+
+    for (int code : {-1, -2147483647 - 1}) {
+        SCOPED_TRACE(code);
+        previous.codeToHandOn = code;
+        next.seen.clear();
+        EXPECT_EQ(TurnWheel(120).message, UINT(WM_MOUSEWHEEL)) << "PassOn=0 withheld it";
+        previous.overrideMessage = true;  // no record: the hook must not read one
+        TurnWheel(-120);
+        previous.overrideMessage = false;
+        EXPECT_THAT(TakeEvents(), IsEmpty());
+        ASSERT_EQ(next.seen.size(), 2u);
+        EXPECT_EQ(next.seen[0].code, code);
+        EXPECT_EQ(next.seen[0].message.message, UINT(WM_MOUSEWHEEL));
+        EXPECT_EQ(next.seen[1].message.message, 0u) << "no record was handed on";
+    }
+    EXPECT_EQ(ProcessorFaultCount(), 0u);
 }
 
 // A host loop that peeks at each message before it removes it: the peek

@@ -1,0 +1,21 @@
+// How many calls into the module (the handler, the switch functions, a
+// start or a stop) and out of it (into the host) are under way, on any
+// thread. A stop made while one is under way pins the module: that code may
+// still be running, or about to return into the module, when the host frees
+// it. The hook's own path is not counted; a stop made on another thread than
+// the hook's pins the module for it.
+#pragma once
+
+#include <stdint.h>
+
+void EnterCall();
+void LeaveCall();
+int32_t CallsUnderWay();
+
+// Counted for the scope it is declared in.
+struct CallUnderWay {
+    CallUnderWay() { EnterCall(); }
+    ~CallUnderWay() { LeaveCall(); }
+    CallUnderWay(const CallUnderWay&) = delete;
+    CallUnderWay& operator=(const CallUnderWay&) = delete;
+};

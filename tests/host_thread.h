@@ -1,0 +1,40 @@
+// Another thread of the host's, with a message queue of its own, that runs
+// work on request: to start, stop or turn the wheel there while the test's
+// own thread does something else at the same moment.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <thread>
+
+namespace fake {
+
+class HostThread {
+public:
+    HostThread();
+    ~HostThread();
+    HostThread(const HostThread&) = delete;
+    HostThread& operator=(const HostThread&) = delete;
+
+    // Runs the work there and waits for it.
+    void Do(std::function<void()> work) {
+        Begin(std::move(work));
+        Wait();
+    }
+    // Hands the work over and returns at once; Wait() waits for it to end.
+    void Begin(std::function<void()> work);
+    void Wait();
+    DWORD Id() const { return id_; }
+
+private:
+    void Run();
+
+    std::function<void()> work_;
+    bool quit_ = false;
+    HANDLE go_, done_;
+    DWORD id_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace fake
