@@ -87,6 +87,8 @@ void* ServiceTable() { return Table.data(); }
 
 std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
 
+void NoteForLog(const std::string& note) { Notes.push_back(note); }
+
 std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
 
 size_t SentEventCount() { return Events.size(); }

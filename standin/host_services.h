@@ -14,6 +14,8 @@ void* ServiceTable();
 
 // What the module did through the table since the last call, as log lines.
 std::vector<std::string> TakeHostNotes();
+// A line of the host's own for the log, among those.
+void NoteForLog(const std::string& note);
 // Events sent through the table since the last call.
 std::vector<uint32_t> TakeSentEvents();
 // How many sent events are waiting, and those from the mark on, taken.

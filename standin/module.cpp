@@ -66,7 +66,8 @@ namespace {
 Module* Watched;
 
 // The module reads its settings again at the reload event; the host follows
-// it with its own reading, as at a start.
+// it with its own reading, by the same rule: a reading that finds no file it
+// can read keeps the settings in use.
 void NoteEvent(uint32_t event) {
     if (Watched)
         Watched->Dispatched(event);
@@ -75,10 +76,16 @@ void NoteEvent(uint32_t event) {
 }  // namespace
 
 void Module::Dispatched(uint32_t event) {
-    if (started_ && event && event == settings_.values.ReloadSettings) {
-        settings_ = ReadSettingsFile(path_);
-        ResetTurnState(settings_.values, turns_);
+    if (!started_ || !event || event != settings_.values.ReloadSettings)
+        return;
+    SettingsFile read = ReadSettingsFile(path_);
+    if (read.reading != SettingsRead) {
+        NoteForLog("the module kept the settings in use, notch sum and all: " +
+                   ReadingWords(read.reading));
+        return;
     }
+    settings_ = read;
+    ResetTurnState(settings_.values, turns_);
 }
 
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {

@@ -26,6 +26,22 @@ std::string Events(const RouteSettings& route) {
            number(BackSlowTurn) + ", fast " + number(BackFastTurn);
 }
 
+// What the last start found of the settings file, and what applies.
+std::string ReadingState(SettingsReading reading) {
+    switch (reading) {
+    case SettingsRead: return ", found";
+    case SettingsFileMissing: return ", not there: the defaults apply";
+    case SettingsFileEmpty: return ", found but empty: the defaults apply";
+    case SettingsFileUnreadable:
+        return ", found but it cannot be read (another program holds it open, or it is a "
+               "folder): the defaults apply";
+    case SettingsFileKeptChanging:
+        return ", saved again each time it was read: its last reading applies";
+    case NoSettingsFileNamed: break;
+    }
+    return "";
+}
+
 // The results, one a line, after the step's own text.
 std::string Lines(const std::string& what, const std::vector<std::string>& results) {
     std::string line = what;
@@ -55,8 +71,7 @@ std::vector<std::string> SettingsReport(const Module& module) {
         lines.push_back("Settings: none: the module's path is too long to name a settings file"
                         " beside it, so the defaults apply");
     else
-        lines.push_back("Settings: " + file.path +
-                        (file.found ? ", found" : ", not there: the defaults apply"));
+        lines.push_back("Settings: " + file.path + ReadingState(file.reading));
     const WheelSettings& s = file.values;
     const RouteSettings& main = s.Routes[MainRoute];
     lines.push_back("          Sensitivity " + std::to_string(s.Sensitivity) + ", SetControlActive " +

@@ -519,6 +519,12 @@ std::vector<std::string> CheckSettings(const std::string& modulePath, const Sett
         CheckLookAlikes(file, warnings);
         return warnings;
     }
+    if (file.reading == SettingsFileEmpty || file.reading == SettingsFileUnreadable) {
+        warnings.push_back(ReadingWords(file.reading) + ": at a start the module uses the "
+                           "defaults, and the reload event keeps the settings in use until "
+                           "the module can read the file again");
+        return warnings;
+    }
     std::string bytes;
     ReadWholeFile(file.path, bytes);
     ParsedSettings parsed = ParseSettings(bytes);

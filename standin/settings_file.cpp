@@ -22,8 +22,23 @@ SettingsFile ReadSettingsFile(const std::string& modulePath) {
     if (named)
         file.path = Utf8(path, wcslen(path));
     file.found = StampOf(file.path, file.written);
-    ReadWheelSettings(named ? path : nullptr, file.values);
+    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values);
     return file;
+}
+
+std::string ReadingWords(SettingsReading reading) {
+    switch (reading) {
+    case SettingsRead: return "";
+    case NoSettingsFileNamed:
+        return "the module's path is too long to name a settings file beside it";
+    case SettingsFileMissing: return "the settings file is not there";
+    case SettingsFileEmpty: return "the settings file is empty";
+    case SettingsFileUnreadable:
+        return "the settings file cannot be read: another program holds it open, or it is a folder";
+    case SettingsFileKeptChanging:
+        return "the settings file was saved again each time the module read it";
+    }
+    return "";
 }
 
 }  // namespace standin

@@ -13,7 +13,8 @@ namespace standin {
 
 struct SettingsFile {
     std::string path;  // UTF-8; empty when the module path leaves no room for it
-    bool found = false;
+    bool found = false;     // a file is there
+    SettingsReading reading = NoSettingsFileNamed;  // what the module's reading found
     FILETIME written = {};  // when it was last written, as it was read
     WheelSettings values = {};
 };
@@ -23,5 +24,9 @@ SettingsFile ReadSettingsFile(const std::string& modulePath);
 
 // Whether the file is there, and when it was last written.
 bool StampOf(const std::string& path, FILETIME& written);
+
+// Why a reading found no settings, in the pilot's words ("the file is
+// empty"); empty for a file that was read.
+std::string ReadingWords(SettingsReading reading);
 
 }  // namespace standin

@@ -37,6 +37,7 @@ run_case routes
 run_case follow
 run_case levers
 run_case reload
+run_case reload_kept
 
 # The demonstration, with the settings beside the module: its commentary
 # follows them.
