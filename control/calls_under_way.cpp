@@ -8,8 +8,11 @@ std::atomic<int32_t> Count{0};
 
 }  // namespace
 
+std::atomic<int32_t> HookCallsUnderWay{0};  // written by the hook's thread only
+
 void EnterCall() { ++Count; }
 
 void LeaveCall() { --Count; }
 
 int32_t CallsUnderWay() { return Count.load(); }
+

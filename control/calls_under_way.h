@@ -8,9 +8,25 @@
 
 #include <stdint.h>
 
+#include <atomic>
+
 void EnterCall();
 void LeaveCall();
 int32_t CallsUnderWay();
+
+// The hook's own calls into the host, counted on the hook's thread alone with
+// plain stores, as they are on the path of every wheel message: only a stop
+// made on that same thread, from inside such a call, needs to see them.
+extern std::atomic<int32_t> HookCallsUnderWay;
+inline void EnterHookCall() {
+    HookCallsUnderWay.store(HookCallsUnderWay.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+}
+inline void LeaveHookCall() {
+    HookCallsUnderWay.store(HookCallsUnderWay.load(std::memory_order_relaxed) - 1,
+                            std::memory_order_relaxed);
+}
+inline bool HookCallUnderWay() { return HookCallsUnderWay.load(std::memory_order_relaxed) != 0; }
 
 // Counted for the scope it is declared in.
 struct CallUnderWay {

@@ -8,19 +8,16 @@
 #include "control/settings_in_use.h"
 #include "include/wheel_throttle.h"
 
+std::atomic<int32_t> ControlActive{1};
+
 namespace {
 
-// Written by the switch functions and the handler on any thread, read by the
-// hook; one aligned word, flipped atomically so that no toggle is lost.
-std::atomic<int32_t> ControlActive{1};
 static_assert(sizeof(ControlActive) == 4 && std::atomic<int32_t>::is_always_lock_free,
               "ControlActive must stay one lock-free 32-bit word");
 
 int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 
 }  // namespace
-
-bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; }
 
 // Three independent tests: an identifier configured for several switches
 // applies each matching action in turn. The reload event, last, reads the

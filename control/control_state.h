@@ -3,7 +3,14 @@
 
 #include <stdint.h>
 
-bool ControlIsOn();
+#include <atomic>
+
+// Written by the switch functions and the handler on any thread, read by the
+// hook; one aligned word, flipped atomically so that no toggle is lost.
+extern std::atomic<int32_t> ControlActive;
+
+// On the path of every wheel message: one load.
+inline bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; }
 
 // Registered with the host; looks at the event identifier only: the three
 // switching events, and the one that reads the settings file again.

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "control/wheel_settings.h"
 #include "control/wheel_turn.h"
 
@@ -16,15 +18,28 @@ struct SettingsRecord {
     TurnState turns;  // written only by the hook, on its thread; fresh in each record
 };
 
-// The record in use: one load. All zero before the first start, when
-// neither the hook nor the handler runs.
-SettingsRecord* CurrentSettings();
+// The record in use. All zero before the first start, when neither the hook
+// nor the handler runs.
+extern std::atomic<SettingsRecord*> SettingsInUse;
+inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory_order_acquire); }
 
 // The hook's hold on the record in use while it decides a wheel message: a
-// reading waits for the hold to end before it rewrites that record. Held for
-// no longer than the decision: never across a call into the host.
-SettingsRecord* HoldCurrentSettings();
-void LetGoOfSettings();
+// reading waits for the hold to end before it rewrites a record. Held for no
+// longer than the decision: never across a call into the host. Plain stores
+// of a count that is odd while the hook decides, as this is on the path of
+// every wheel message: a reading rewrites a record only two switches after
+// it left use, so a decision it must wait for looked at the record in use
+// before the last switch, a whole file reading ago, and its odd count has
+// long been seen by then.
+extern std::atomic<uint32_t> HookDecisions;  // written by the hook's thread only
+inline SettingsRecord* HoldCurrentSettings() {
+    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return SettingsInUse.load(std::memory_order_acquire);
+}
+inline void LetGoOfSettings() {
+    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
 
 // A start reads the settings of the module's file afresh, every key, into
 // the spare record with no sums and no last turns, and puts it in use,

@@ -7,7 +7,8 @@
 
 namespace {
 
-bool AltHeld() { return GetKeyState(VK_MENU) < 0; }
+// A lambda rather than a function, so that the turn rule can inline it.
+constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
 
 }  // namespace
 

@@ -89,7 +89,7 @@ HMODULE __stdcall TakeDownForStop() {
     bool otherThread = HookThread && HookThread != GetCurrentThreadId();
     PutInPlace taken = TakeSlots();
     Undo(taken);
-    if (otherThread || CallsUnderWay() > 1)
+    if (otherThread || CallsUnderWay() > 1 || HookCallUnderWay())
         Pin();
     return taken.self;
 }

@@ -24,8 +24,11 @@ void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
 }  // namespace
 
 void SendHostEvent(uint32_t event, uint32_t value) {
-    if (void* const* table = Table())
-        Call<SendEventService>(table, SendEventEntry, event, value);
+    if (void* const* table = Table()) {
+        EnterHookCall();
+        reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
+        LeaveHookCall();
+    }
 }
 
 bool RegisterHostEventHandler(HostEventHandler handler) {

@@ -22,6 +22,7 @@ enum PanelServiceEntry {
     UnregisterEventHandlerEntry = 81,
 };
 
+// Called by the hook only, on its thread.
 void SendHostEvent(uint32_t event, uint32_t value);
 // Both return whether a table was there to call.
 bool RegisterHostEventHandler(HostEventHandler handler);
