@@ -40,10 +40,11 @@ footprint: configure
 
 # Nanoseconds per retrieved message without a hook, with an empty hook and with
 # the module, under Wine. Run by hand; see the README. Wine and its server share
-# one processor, which makes their round trips far steadier.
+# one processor, which makes their round trips far steadier; the virtual display
+# is there for the window that the WheelOver mixes send the wheel to.
 BENCH_ARGS ?= --rounds 201 --messages 2000
 bench: build
-	@taskset -c 0 $(WITH_WINE) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
+	@taskset -c 0 tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -17,7 +17,8 @@ struct DirectMix {
     short delta;
     WORD keys;
     const char* settings;  // beside the mix's copy of the module
-    double goal;           // module / floor, at most
+    double goal;           // module / floor, at most; 0: shown, with no goal
+    bool toWindow;         // the message is for the view window (else for none)
 };
 
 const char BusySettings[] =
@@ -25,10 +26,11 @@ const char BusySettings[] =
     "[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\nBack=6\n";
 
 const DirectMix Mixes[] = {
-    {"other message", WM_USER + 1, 0, 0, "", 1.1},
-    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6},
-    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6},
-    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6},
+    {"other message", WM_USER + 1, 0, 0, "", 1.1, false},
+    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6, false},
+    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6, false},
+    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6, false},
+    {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 
@@ -95,8 +97,11 @@ void TearDown(Copy& copy) {
 LRESULT volatile Sink;
 
 // Both procedures are called through this pointer, so neither is inlined.
+HWND View;
+
 double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int calls) {
     MSG msg = {};
+    msg.hwnd = mix.toWindow ? View : nullptr;
     msg.wParam = MAKEWPARAM(mix.keys, WORD(mix.delta));
     msg.time = 1000;
     LARGE_INTEGER frequency, start, end;
@@ -114,7 +119,9 @@ double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int call
 
 }  // namespace
 
-bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls) {
+bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls,
+                    HWND view) {
+    View = view;
     for (void*& entry : Table)
         entry = reinterpret_cast<void*>(&IgnoreHandler);
     Table[79] = reinterpret_cast<void*>(&CountEvent);
@@ -163,10 +170,13 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
     std::printf("\nevents the module sent: %lu\n\n", EventsSent);
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
-        bool ok = ratios[m] <= Mixes[m].goal;
+        bool ok = !Mixes[m].goal || ratios[m] <= Mixes[m].goal;
         met = met && ok;
-        std::printf("%-28s %.2f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
-                    ok ? "meets" : "MISSES", Mixes[m].goal);
+        if (Mixes[m].goal)
+            std::printf("%-28s %.2f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+                        ok ? "meets" : "MISSES", Mixes[m].goal);
+        else
+            std::printf("%-28s %.2f (shown, no goal)\n", Mixes[m].name, ratios[m]);
     }
     for (Copy& copy : copies)
         TearDown(copy);

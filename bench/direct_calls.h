@@ -4,9 +4,13 @@
 // calls the same stub through a pointer.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 // Prints a table of ns per call and module / floor per mix, and a goal line
 // for each; false when a mix misses its goal, or the module cannot be set up
-// (said on standard error). Copies of the module go in folders below root.
-bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls);
+// (said on standard error). Copies of the module go in folders below root;
+// the mixes with WheelOver go to the window.
+bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls,
+                    HWND view);

@@ -29,7 +29,7 @@ const char Usage[] =
     "                 (default 100000)\n"
     "  --module PATH  the module to measure (default: WheelThrottle.dll beside this program)\n";
 
-const double Goal = 1.02;  // module / empty hook, at most, on every mix
+const double Goal = 1.02;  // module / empty hook, at most, on every mix that has a goal
 
 volatile LONG EventsSent;
 
@@ -45,24 +45,39 @@ struct Mix {
     int deltaCount;
     WORD keys;                 // key-state flags of every wheel message
     const char* settings;      // the settings file beside the mix's module copy
+    bool toWindow;             // the wheel messages go to a window (else to the thread)
+    bool goal;                 // false: the figure is shown, with no goal
 };
 
 const short Notches[] = {120, -240};
 const short SmoothDeltas[] = {15, 15, 15, 15, 15, 15, 15, 15, -15, -15, -15, -15, -15, -15, -15, -15};
 const short TouchpadDeltas[] = {40, 40, 40, -40, -40, -40};
 
+// WheelOver=View asks the system's server about the thread's menu state at
+// every wheel message (a round trip under Wine): a cost a pilot pays only
+// for wheel messages, so the goal is on the mix where they are one in 100.
+const char ViewSettings[] = "[Config]\nWheelOver=View\n";
+
 const Mix Mixes[] = {
-    {"no wheel", 0, Notches, 2, 0, ""},
-    {"all wheel", 1, Notches, 2, 0, ""},
-    {"1 in 100 wheel", 100, Notches, 2, 0, ""},
-    {"notch, deltas 15", 1, SmoothDeltas, 16, 0, "[Config]\nNotch=120\n"},
-    {"notch, FastWithin", 1, TouchpadDeltas, 6, 0, "[Config]\nNotch=120\nFastWithin=60\n"},
+    {"no wheel", 0, Notches, 2, 0, "", false, true},
+    {"all wheel", 1, Notches, 2, 0, "", false, true},
+    {"1 in 100 wheel", 100, Notches, 2, 0, "", false, true},
+    {"notch, deltas 15", 1, SmoothDeltas, 16, 0, "[Config]\nNotch=120\n", false, true},
+    {"notch, FastWithin", 1, TouchpadDeltas, 6, 0, "[Config]\nNotch=120\nFastWithin=60\n", false,
+     true},
     {"routes, Shift held", 1, Notches, 2, MK_SHIFT,
-     "[Config]\n[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\n"},
+     "[Config]\n[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\n",
+     false, true},
+    {"1 in 100, View", 100, Notches, 2, 0, ViewSettings, true, true},
+    {"all wheel, View", 1, Notches, 2, 0, ViewSettings, true, false},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 const char* SetupNames[] = {"no hook", "empty hook", "module"};
 const int Setups = 3;
+
+// The window the mixes with WheelOver send their wheel messages to: the
+// view, of a class of the benchmark's own.
+HWND View;
 
 double TimePerMessage(const Mix& mix, int messages) {
     LARGE_INTEGER frequency, start, end;
@@ -74,7 +89,10 @@ double TimePerMessage(const Mix& mix, int messages) {
     for (int i = 0; i < messages; ++i) {
         if (mix.wheelEvery && i % mix.wheelEvery == 0) {
             WORD delta = WORD(mix.deltas[turn++ % mix.deltaCount]);
-            PostThreadMessageA(thread, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
+            if (mix.toWindow)
+                PostMessageA(View, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
+            else
+                PostThreadMessageA(thread, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
         } else {
             PostThreadMessageA(thread, WM_USER + 1, 0, 0);
         }
@@ -187,6 +205,18 @@ int main(int argc, char** argv) {
 
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+    WNDCLASSA viewClass = {};
+    viewClass.lpfnWndProc = DefWindowProcA;
+    viewClass.hInstance = GetModuleHandleA(nullptr);
+    viewClass.lpszClassName = "WheelBenchView";
+    RegisterClassA(&viewClass);
+    View = CreateWindowA("WheelBenchView", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                         viewClass.hInstance, nullptr);
+    if (!View) {
+        std::fprintf(stderr, "cannot make a window (error %lu): run this on a display\n",
+                     GetLastError());
+        return 1;
+    }
     std::vector<double> samples[Setups][MixCount];
     std::fprintf(stderr, "%d rounds of %d set-ups and %d mixes:", rounds, Setups, MixCount);
     std::fflush(stderr);
@@ -234,10 +264,13 @@ int main(int argc, char** argv) {
     std::printf("\nevents the module sent: %ld\n\n", long(EventsSent));
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
-        bool ok = ratios[m] <= Goal;
+        bool ok = !Mixes[m].goal || ratios[m] <= Goal;
         met = met && ok;
-        std::printf("%-20s %.3f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
-                    ok ? "meets" : "MISSES", Goal);
+        if (Mixes[m].goal)
+            std::printf("%-20s %.3f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+                        ok ? "meets" : "MISSES", Goal);
+        else
+            std::printf("%-20s %.3f (shown, no goal)\n", Mixes[m].name, ratios[m]);
     }
     for (const ModuleCopy& copy : copies)
         RemoveBenchCopy(copy);
@@ -245,7 +278,7 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     std::fflush(stdout);
-    bool directMet = RunDirectCalls(modulePath, root, rounds, calls);
+    bool directMet = RunDirectCalls(modulePath, root, rounds, calls, View);
     RemoveDirectoryA(root.c_str());
     return met && directMet ? 0 : 1;
 }

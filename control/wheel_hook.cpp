@@ -2,6 +2,7 @@
 
 #include "control/control_state.h"
 #include "control/settings_in_use.h"
+#include "control/wheel_over.h"
 #include "control/wheel_turn.h"
 #include "host/panel_services.h"
 
@@ -22,6 +23,12 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // One record for the whole message, held so that no reading on another
     // thread rewrites it meanwhile; let go of before anything is sent.
     SettingsRecord* in = HoldCurrentSettings();
+    // A message WheelOver leaves alone is as if the control were off for it.
+    if (in->values.WheelOver != OverAnyWindow &&
+        WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
+        LetGoOfSettings();
+        return;
+    }
     Turn turn;
     if (!(removal & PM_REMOVE)) {
         TurnState unchanged = in->turns;

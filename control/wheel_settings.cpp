@@ -14,12 +14,18 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"PassOn", FlagValue, true},
     {"Notch", WordValue, false},
     {"FastWithin", WordValue, false},
+    {"WheelOver", WheelOverValue, false},
+    {"IgnoreClass1", ClassValue, false},
+    {"IgnoreClass2", ClassValue, false},
+    {"IgnoreClass3", ClassValue, false},
+    {"IgnoreClass4", ClassValue, false},
     {"Forward", EventValue, true},
     {"ForwardFast", EventValue, true},
     {"Back", EventValue, true},
     {"BackFast", EventValue, true},
 };
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
+const char* const WheelOverNames[3] = {"Any", "View", "Main"};
 // The simulator's own control events: forward slow, forward fast, back slow,
 // back fast.
 const LeverInfo Levers[LeverCount] = {
@@ -79,16 +85,29 @@ bool SameWordIgnoringCase(const char* a, const char* b) {
     }
 }
 
-// The first word of a name-valued key, so a comment after it does no harm;
-// only ASCII names are known, so any other character makes the name unknown.
-void ReadFirstWord(const char* section, SettingsKey key, const WCHAR* path, char (&name)[24]) {
-    WCHAR read[24] = L"";
+bool EndsAWord(WCHAR c) { return c == ' ' || c == '\t' || c == ';'; }
+
+// The first word of a value, as the profile reader gives it (up to the
+// buffer's size less one), so that a comment after it does no harm.
+template <DWORD Size>
+void ReadFirstWideWord(const char* section, SettingsKey key, const WCHAR* path, WCHAR (&word)[Size]) {
+    word[0] = 0;
     if (path)
         GetPrivateProfileStringW(WideName(section).text, WideName(SettingsKeys[key].name).text,
-                                 L"", read, sizeof read / sizeof read[0], path);
+                                 L"", word, Size, path);
+    for (DWORD i = 0; i < Size && word[i]; ++i)
+        if (EndsAWord(word[i]))
+            word[i] = 0;
+}
+
+// Of a name-valued key; only ASCII names are known, so any other character
+// makes the name unknown.
+void ReadFirstWord(const char* section, SettingsKey key, const WCHAR* path, char (&name)[24]) {
+    WCHAR read[24];
+    ReadFirstWideWord(section, key, path, read);
     for (DWORD i = 0; i < sizeof name; ++i) {
         WCHAR c = read[i];
-        name[i] = c == ' ' || c == '\t' || c == ';' ? '\0' : c < 0x80 ? char(c) : '\x7F';
+        name[i] = c < 0x80 ? char(c) : '\x7F';
         if (!name[i])
             break;
     }
@@ -103,6 +122,16 @@ WheelModifier ReadModifier(const WCHAR* path) {
         if (SameWordIgnoringCase(name, ModifierNames[m]))
             return WheelModifier(m);
     return NoModifier;
+}
+
+// An unknown name counts as Any, the wheel as without the key.
+WheelOverRule ReadWheelOver(const WCHAR* path) {
+    char name[24];
+    ReadFirstWord(SettingsSection, WheelOverKey, path, name);
+    for (int rule = OverTheView; rule <= OverTheMainWindow; ++rule)
+        if (SameWordIgnoringCase(name, WheelOverNames[rule]))
+            return WheelOverRule(rule);
+    return OverAnyWindow;
 }
 
 int ReadLever(const char* section, const WCHAR* path) {
@@ -182,6 +211,10 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
     settings.Notch = ReadWord(NotchKey, 0, path);
     settings.FastWithin = ReadWord(FastWithinKey, 0, path);
     settings.Modifier = ReadModifier(path);
+    settings.WheelOver = ReadWheelOver(path);
+    for (int n = 0; n < IgnoreClassCount; ++n)
+        ReadFirstWideWord(SettingsSection, SettingsKey(IgnoreClass1Key + n), path,
+                          settings.IgnoreClass[n]);
     for (int route = MainRoute; route < RouteCount; ++route)
         ReadRoute(WheelRoute(route), path, settings.Routes[route]);
 }

@@ -13,6 +13,16 @@ constexpr DWORD PathCapacity = 260;  // characters, including the terminating ze
 // The key that must be held for the main route to act.
 enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
 
+// Which wheel messages move a lever (WheelOver): every one; only those over
+// the simulator's own windows, not its dialogs, lists and menus; and of
+// those, only the ones over a window no other window owns.
+enum WheelOverRule { OverAnyWindow, OverTheView, OverTheMainWindow };
+
+// Window classes the pilot names for the wheel to leave alone: IgnoreClass1
+// to IgnoreClass4, each read up to ClassNameCapacity - 1 characters.
+constexpr int IgnoreClassCount = 4;
+constexpr DWORD ClassNameCapacity = 64;
+
 // The main route is section "Config"; the held routes follow in the order in
 // which they are chosen when several keys or buttons are held at once (the
 // order of RouteTable below).
@@ -92,6 +102,8 @@ struct WheelSettings {
     uint32_t ReloadSettings;  // 0: no event reads the file again
     bool SwitchSound;         // a sound at each switching event the handler receives
     WheelModifier Modifier;
+    WheelOverRule WheelOver;
+    WCHAR IgnoreClass[IgnoreClassCount][ClassNameCapacity];  // empty: none
     RouteSettings Routes[RouteCount];
 };
 
@@ -109,6 +121,11 @@ enum SettingsKey {
     PassOnKey,
     NotchKey,
     FastWithinKey,
+    WheelOverKey,
+    IgnoreClass1Key,
+    IgnoreClass2Key,
+    IgnoreClass3Key,
+    IgnoreClass4Key,
     ForwardKey,
     ForwardFastKey,
     BackKey,
@@ -123,6 +140,8 @@ enum KeyValue {
     FlagValue,      // 0 is off, any other number on
     ModifierValue,  // the name of a key
     LeverValue,     // the name of a lever
+    WheelOverValue, // Any, View or Main
+    ClassValue,     // the name of a window class
 };
 
 struct SettingsKeyInfo {
@@ -135,6 +154,7 @@ struct SettingsKeyInfo {
 extern const char SettingsSection[];                 // "Config"
 extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
 extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl", "Alt"
+extern const char* const WheelOverNames[3];          // "Any", "View", "Main"
 
 // The settings file of a module: the file name's extension (only a dot after
 // the last separator counts) becomes ".ini", or ".ini" is appended. False when

@@ -8,8 +8,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "control/wheel_over.h"
 #include "control/wheel_turn.h"
 
 namespace standin {
@@ -19,6 +21,9 @@ class Module;
 struct FollowedWheel {
     WPARAM wParam = 0;
     DWORD time = 0;
+    HWND window = nullptr;  // the message's own window, or null
+    std::string windowClass;
+    LeftAlone leftAlone = {NotLeftAlone, 0, nullptr};  // by WheelOver, when the control was on
     bool removed = false;   // false: only peeked at
     bool started = false;   // the module, when the message came
     bool on = false;        // the control's switch, when the message came

@@ -13,14 +13,17 @@ namespace {
 
 const char WindowClass[] = "WheelThrottleStandInHost";
 const char WindowTitle[] = "Wheel throttle check";
-const size_t ShownLines = 22;
+const size_t KeptLines = 200;  // of the log, for a window made taller
 const UINT_PTR SettingsTimer = 1;
 const UINT_PTR FollowTimer = 2;
 const int LeverSteps = 100;  // the illustration's travel, from idle to full
-const int LeverWidth = 240;  // the lever and the counts, at the window's right
+const int LeverWidth = 240;  // the lever, the counts and the list, at the window's right
+const int ListHeight = 120;  // the list box at the bottom of that column
+const int ListItems = 30;
 
 Module* Current;
 const LogLine* Log;
+HWND List;  // a list box, as a simulator's dialogs and panels hold them
 std::deque<std::string> Lines;
 bool PartNotchNoted;  // said once
 bool ChangeNoted;
@@ -73,7 +76,7 @@ void Show(HWND window, const std::string& text) {
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         Wrap(text.substr(start, end - start), columns, Lines);
     Wrap(text.substr(start), columns, Lines);
-    while (Lines.size() > ShownLines)
+    while (Lines.size() > KeptLines)
         Lines.pop_front();
     InvalidateRect(window, nullptr, TRUE);
 }
@@ -115,10 +118,99 @@ void PaintLever(HDC dc, RECT client) {
     Text(dc, left, top + height + 48, "the simulator's own steps differ");
     int y = top + height + 76;
     Text(dc, left, y, "Events sent:");
+    // As many as fit above the list box; the rest are counted in one line.
+    int room = (client.bottom - ListHeight - 16 - y) / 16 - 1;
+    int shown = 0, more = 0;
     for (const auto& count : EventCounts) {
+        if (shown++ >= room) {
+            ++more;
+            continue;
+        }
         y += 16;
         Text(dc, left, y, "  " + EventName(count.first) + ": " + std::to_string(count.second));
     }
+    if (more)
+        Text(dc, left, y + 16, "  and " + std::to_string(more) + (more == 1 ? " other event" : " other events"));
+}
+
+void PlaceList(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    MoveWindow(List, client.right - LeverWidth + 10, client.bottom - ListHeight - 8, LeverWidth - 20,
+               ListHeight, TRUE);
+}
+
+void FillList(HWND list) {
+    for (int item = 1; item <= ListItems; ++item)
+        SendMessageA(list, LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(("Waypoint " + std::to_string(item)).c_str()));
+}
+
+// A small dialog of the simulator's, built in memory: a list box and a
+// button. Its own loop retrieves the wheel while it is open.
+INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        FillList(GetDlgItem(dialog, 100));
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The template's words, each part on a DWORD boundary where the format asks.
+struct DialogTemplate {
+    WORD words[256];
+    int n = 0;
+    void Word(WORD w) { words[n++] = w; }
+    void Dword(DWORD d) {
+        Word(LOWORD(d));
+        Word(HIWORD(d));
+    }
+    void Text(const wchar_t* text) {
+        do
+            Word(WORD(*text));
+        while (*text++);
+    }
+    void Align() {
+        if (n % 2)
+            Word(0);
+    }
+    void Item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD kind,
+              const wchar_t* text) {
+        Align();
+        Dword(style | WS_CHILD | WS_VISIBLE);
+        Dword(0);
+        for (short v : {x, y, cx, cy})
+            Word(WORD(v));
+        Word(id);
+        Word(0xFFFF);
+        Word(kind);  // a predefined class: 0x0080 button, 0x0083 list box
+        Text(text);
+        Word(0);
+    }
+};
+
+void OpenDialog(HWND window) {
+    DialogTemplate t;
+    t.Dword(DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    t.Dword(0);
+    t.Word(2);  // items
+    for (short v : {40, 40, 160, 120})
+        t.Word(WORD(v));
+    t.Word(0);  // no menu
+    t.Word(0);  // the dialog class
+    t.Text(L"A dialog of the simulator's");
+    t.Word(8);
+    t.Text(L"MS Shell Dlg");
+    t.Item(LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 8, 8, 144, 84, 100, 0x0083, L"");
+    t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 56, 98, 48, 14, IDOK, 0x0080, L"Close");
+    Show(window, "key D: a dialog with a list box opens; turn the wheel over its list, then close it");
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(t.words),
+                            window, DialogProc, 0);
+    Show(window, "key D: the dialog is closed");
 }
 
 void Paint(HWND window) {
@@ -128,7 +220,8 @@ void Paint(HWND window) {
     const char* help[] = {
         "Turn the mouse wheel over this window.",
         "Keys: 1 raises the on event, 2 the off event, 3 the toggle event, 4 the reload event;",
-        "R stops and starts the module (reads the settings again); Esc quits.",
+        "R stops and starts the module (reads the settings again); D opens a dialog; Esc quits.",
+        "The list at the right and the dialog's hold list boxes: with WheelOver=View they keep the wheel.",
         "",
     };
     int y = 8;
@@ -136,12 +229,14 @@ void Paint(HWND window) {
         Text(dc, 8, y, line);
         y += 16;
     }
-    for (const std::string& line : Lines) {
-        Text(dc, 8, y, line);
-        y += 16;
-    }
     RECT client;
     GetClientRect(window, &client);
+    // The latest lines, as many as the window's height holds.
+    size_t fit = client.bottom > y ? size_t((client.bottom - y) / 16) : 0;
+    for (size_t i = Lines.size() > fit ? Lines.size() - fit : 0; i < Lines.size(); ++i) {
+        Text(dc, 8, y, Lines[i]);
+        y += 16;
+    }
     PaintLever(dc, client);
     EndPaint(window, &paint);
 }
@@ -215,10 +310,17 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             DestroyWindow(window);
         else if (wParam == 'R')
             Restart(window);
+        else if (wParam == 'D')
+            OpenDialog(window);
         else if ((wParam >= '1' && wParam <= '4') || (wParam >= VK_NUMPAD1 && wParam <= VK_NUMPAD4))
             RaiseSwitchingEvent(window, wParam >= VK_NUMPAD0 ? int(wParam - VK_NUMPAD0 + '0')
                                                              : int(wParam));
         TakeNewEvents();
+        return 0;
+    case WM_SIZE:
+        if (List)
+            PlaceList(window);
+        InvalidateRect(window, nullptr, TRUE);
         return 0;
     case WM_TIMER:
         if (wParam == SettingsTimer)
@@ -247,12 +349,18 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     windowClass.lpszClassName = WindowClass;
     RegisterClassA(&windowClass);
     HWND window = CreateWindowA(WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 1000, 480, nullptr, nullptr,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 1000, 640, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {
         log("cannot open the window (error " + std::to_string(GetLastError()) + ")");
         return 1;
     }
+    List = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
+                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0, 10, 10, window,
+                           nullptr, windowClass.hInstance, nullptr);
+    SendMessageA(List, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    FillList(List);
+    PlaceList(window);
     for (const std::string& line : intro)
         Show(window, line);
     // The window's thread is the one the simulator would start the module on.
@@ -267,6 +375,9 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         // The host's own hook has followed the module through the retrieval.
         ShowFollowed(window);
+        // The keys stay the window's, whichever of its windows has the focus.
+        if (msg.message == WM_KEYDOWN && msg.hwnd == List)
+            msg.hwnd = window;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -13,12 +13,13 @@
 #include "standin/script.h"
 #include "standin/settings_check.h"
 #include "standin/text.h"
+#include "standin/window_list.h"
 
 namespace {
 
 const char Usage[] =
     "usage: WheelThrottleHost [--module PATH] [--gauge] [--check | --demo | --script FILE | --live]\n"
-    "       WheelThrottleHost --levers\n"
+    "       WheelThrottleHost --levers | --windows\n"
     "  --module PATH   the module to load (default: WheelThrottle.dll beside this program)\n"
     "  --gauge         load it as a gauge module (ImportTable, Linkage) instead of by name\n"
     "  --check         check the module and its settings file, and say what is wrong;\n"
@@ -27,6 +28,8 @@ const char Usage[] =
     "  --script FILE   run the steps in FILE (- reads them from standard input)\n"
     "  --live          open a window that shows what real wheel turns produce (the default)\n"
     "  --levers        list the levers a route can name with Lever=, and their events\n"
+    "  --windows       list the visible windows of every program and their window classes,\n"
+    "                  to name one in IgnoreClass1 to IgnoreClass4\n"
     "script steps, one a line, # starts a comment:\n"
     "  wheel DELTA [shift] [ctrl] [alt] [rbutton] [mbutton] [xbutton1] [xbutton2]\n"
     "                                     a wheel message, retrieved on the host thread\n"
@@ -69,7 +72,7 @@ int main() {
     LocalFree(wideArgv);
     std::string modulePath = ExeFolder() + "WheelThrottle.dll";
     standin::LoadWay way = standin::LoadWay::ByName;
-    enum { Live, Demo, Script, Check, Levers } mode = Live;
+    enum { Live, Demo, Script, Check, Levers, Windows } mode = Live;
     std::string scriptName;
     std::string modeOption;  // the option that chose the mode, if any
     // The four modes exclude each other: a second one is refused, not settled by order.
@@ -98,10 +101,10 @@ int main() {
             }
         } else if (arg == "--gauge") {
             way = standin::LoadWay::AsGauge;
-        } else if (arg == "--levers") {
+        } else if (arg == "--levers" || arg == "--windows") {
             if (!choose(arg))
                 return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
-            mode = Levers;
+            mode = arg == "--levers" ? Levers : Windows;
         } else if (arg == "--demo" || arg == "--live" || arg == "--check") {
             if (!choose(arg))
                 return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
@@ -112,8 +115,8 @@ int main() {
         }
     }
 
-    if (mode == Levers) {
-        for (const std::string& line : standin::LeverTable())
+    if (mode == Levers || mode == Windows) {
+        for (const std::string& line : mode == Levers ? standin::LeverTable() : standin::WindowListing())
             Print(line);
         return 0;
     }

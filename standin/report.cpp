@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "standin/host_services.h"
+#include "standin/text.h"
 
 namespace standin {
 namespace {
@@ -88,6 +89,19 @@ std::vector<std::string> SettingsReport(const Module& module) {
                              : std::string("off (every message counts)")) +
                     ", FastWithin " +
                     (s.FastWithin ? std::to_string(s.FastWithin) + " ms" : std::string("off")));
+    if (s.WheelOver != OverAnyWindow || s.IgnoreClass[0][0] || s.IgnoreClass[1][0] ||
+        s.IgnoreClass[2][0] || s.IgnoreClass[3][0]) {
+        const char* const rules[] = {"any window", "the view: dialogs, lists and menus keep the wheel",
+                                     "the main window's view: floating panels, dialogs, lists and "
+                                     "menus keep the wheel"};
+        std::string line = "          WheelOver " + std::string(WheelOverNames[s.WheelOver]) +
+                           " (the wheel moves a lever over " + rules[s.WheelOver] + ")";
+        for (int n = 0; n < IgnoreClassCount; ++n)
+            if (s.IgnoreClass[n][0])
+                line += ", IgnoreClass" + std::to_string(n + 1) + " " +
+                        Utf8(s.IgnoreClass[n], wcslen(s.IgnoreClass[n]));
+        lines.push_back(line);
+    }
     lines.push_back("          Main route: " + Events(main));
     bool any = false;
     for (int route = CtrlRoute; route < RouteCount; ++route) {
@@ -119,6 +133,28 @@ std::string DescribeResult(const std::string& what, Module& module, bool withhel
     return Lines(what, results);
 }
 
+// Why WheelOver left a message alone, in a pilot's words.
+std::string LeftAloneWords(const WheelSettings& s, const FollowedWheel& wheel) {
+    const LeftAlone& left = wheel.leftAlone;
+    std::string where = left.window == wheel.window ? "over " : "inside ";
+    switch (left.reason) {
+    case OverAControl:
+        return where + LeftAloneClasses[left.index].words;
+    case OverAnIgnoredClass:
+        return where + Utf8(s.IgnoreClass[left.index], wcslen(s.IgnoreClass[left.index])) +
+               ", a class named in IgnoreClass" + std::to_string(left.index + 1);
+    case InAMenu:
+        return "a menu is open";
+    case MovingOrSizing:
+        return "a window is being moved or sized";
+    case OverAnOwnedWindow:
+        return where + "a floating panel (a window with an owner; WheelOver=View takes it)";
+    case NotLeftAlone:
+        break;
+    }
+    return "";
+}
+
 std::string DescribeWheel(const std::string& what, const Module& module,
                           const FollowedWheel& wheel) {
     const WheelSettings& s = module.Settings().values;
@@ -140,6 +176,7 @@ std::string DescribeWheel(const std::string& what, const Module& module,
                           : "";
 
     std::vector<std::string> results;
+    std::string shown = wheel.window ? what + " over " + wheel.windowClass : what;
     for (uint32_t event : wheel.events)
         results.push_back(EventName(event) + ", " + state + route + sum);
     if (results.empty()) {
@@ -148,6 +185,9 @@ std::string DescribeWheel(const std::string& what, const Module& module,
             why = "the module is not started";
         else if (!wheel.on)
             why = "control off";
+        else if (wheel.leftAlone.reason != NotLeftAlone)
+            why = "left alone (WheelOver=" + std::string(WheelOverNames[s.WheelOver]) + "): " +
+                  LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
         else if (turn.outcome == ModifierNotHeld)
@@ -165,7 +205,7 @@ std::string DescribeWheel(const std::string& what, const Module& module,
     if (wheel.handedOn == WM_NULL)
         results.push_back("the simulator got WM_NULL in its place");
     AddHostNotes(results);
-    return Lines(what, results);
+    return Lines(shown, results);
 }
 
 std::string PartNotchNote(const Module& module, int delta, bool& noted) {

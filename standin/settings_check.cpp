@@ -109,6 +109,11 @@ uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
     case LeverKey: return uint32_t(route.Lever);
     case NotchKey: return s.Notch;
     case FastWithinKey: return s.FastWithin;
+    case WheelOverKey: return s.WheelOver;
+    case IgnoreClass1Key:
+    case IgnoreClass2Key:
+    case IgnoreClass3Key:
+    case IgnoreClass4Key: return 0;  // a name: the check reads it from the line
     case InvertKey: return route.Exists && route.Invert;
     case PassOnKey: return route.Exists && route.PassOn;
     case ForwardKey:
@@ -177,6 +182,37 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
                                "line of its own");
         return;
     }
+    if (key.value == WheelOverValue) {
+        std::string first = v.substr(0, v.find_first_of(" \t;"));
+        bool known = false;
+        for (const char* name : WheelOverNames)
+            known = known || Same(first, name);
+        if (!known)
+            warnings.push_back(at + " names no rule the module knows (Any, View or Main): the "
+                                    "module uses Any, and the wheel moves a lever over every window" +
+                                    Nearest(first, {"Any", "View", "Main"}));
+        else if (first.size() != v.size())
+            warnings.push_back(at + " has text after the rule's name: the module reads " +
+                               WheelOverNames[used] + " and ignores the rest; put a comment on a "
+                               "line of its own");
+        return;
+    }
+    if (key.value == ClassValue) {
+        std::string first = v.substr(0, v.find_first_of(" \t;"));
+        const size_t longest = ClassNameCapacity - 1;
+        if (v.empty())
+            warnings.push_back(at + " has no value: it names no window class");
+        else if (Wide(first).size() > longest)
+            warnings.push_back(at + " is " + std::to_string(Wide(first).size()) +
+                               " characters long: the module reads only the first " +
+                               std::to_string(longest) + ", so no window of that class is left "
+                               "alone (a window class name that long is rare: check it with "
+                               "WheelThrottleHost.exe --windows)");
+        else if (first.size() != v.size())
+            warnings.push_back(at + " has text after the class name: the module reads " + first +
+                               " and ignores the rest; put a comment on a line of its own");
+        return;
+    }
     if (key.value == ModifierValue) {
         std::string first = v.substr(0, v.find_first_of(" \t;"));
         bool known = false;
@@ -242,6 +278,8 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
         break;
     case ModifierValue:
     case LeverValue:
+    case WheelOverValue:
+    case ClassValue:
         break;
     }
 }
@@ -308,6 +346,10 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed,
                 warnings.push_back(at + SettingsKeys[FindKey(line.name, MainRoute)].name +
                                    " is not a key of [" + section + "]: the module ignores it "
                                    "here; it belongs under [Config], where it applies to every route");
+            else if (Lower(line.name).compare(0, 11, "ignoreclass") == 0 && line.section == MainRoute)
+                warnings.push_back(at + "the module knows no key " + Shown(line.name) +
+                                   " and ignores it: it reads IgnoreClass1 to IgnoreClass" +
+                                   std::to_string(IgnoreClassCount) + " only");
             else
                 warnings.push_back(at + "the module knows no key " + Shown(line.name) + " in [" +
                                    section + "] and ignores it" +
@@ -350,8 +392,8 @@ void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed,
             if (readerHas != (line != 0) || (readerHas && theirs != ours)) {
                 differs = readerHas ? "the reader reads \"" + Shown(theirs) + "\"" : "the reader reads nothing";
             } else if (line && SettingsKeys[k].value != ModifierValue &&
-                       SettingsKeys[k].value != LeverValue && !ours.empty() &&
-                       PlainDecimal(ours)) {
+                       SettingsKeys[k].value != LeverValue && SettingsKeys[k].value != WheelOverValue &&
+                       SettingsKeys[k].value != ClassValue && !ours.empty() && PlainDecimal(ours)) {
                 UINT number = GetPrivateProfileIntW(section.c_str(), name.c_str(), 0, path.c_str());
                 if (number != ReaderDecimal(ours))
                     differs = "the reader reads the number " + std::to_string(number) +
@@ -455,6 +497,15 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
                                    RouteTable[route].section + "] it overrides the lever " +
                                    Levers[r.Lever].name + "'s own event, " +
                                    std::to_string(Levers[r.Lever].events[kind]));
+        }
+    }
+    if (s.WheelOver == OverAnyWindow) {
+        for (int n = 0; n < IgnoreClassCount; ++n) {
+            int line = parsed.keyLine[MainRoute][IgnoreClass1Key + n];
+            if (line && s.IgnoreClass[n][0])
+                warnings.push_back(Where(line) + "IgnoreClass" + std::to_string(n + 1) +
+                                   " names a class, but WheelOver is Any, so the wheel moves a "
+                                   "lever over every window all the same: set WheelOver=View");
         }
     }
     if (parsed.keyLine[MainRoute][SensitivityKey] && s.Sensitivity == 0)

@@ -21,8 +21,9 @@ class FootprintTest : public ModuleTest {};
 
 // Only the system's own two DLLs, no runtime; and nothing newer than Windows
 // XP SP2, the oldest system the simulator runs on (GetModuleHandleExA came
-// with XP; the others, the wide-character ones included, date back to the
-// first 32-bit Windows versions).
+// with XP, GetAncestor with Windows 2000, GetGUIThreadInfo with NT 4 SP3; the
+// others, the wide-character ones included, date back to the first 32-bit
+// Windows versions).
 TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
     ModuleCopy& copy = Load();
     auto* base = reinterpret_cast<const char*>(copy.Handle());
@@ -45,9 +46,10 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
                                      "GetCurrentThreadId", "GetFileAttributesExW",
                                      "GetModuleFileNameW", "GetModuleHandleExA",
                                      "GetPrivateProfileIntW", "GetPrivateProfileStringW",
-                                     "Sleep"));
+                                     "Sleep", "lstrcmpiW"));
     EXPECT_THAT(imports["USER32.DLL"],
-                UnorderedElementsAre("CallNextHookEx", "GetKeyState", "MessageBeep",
+                UnorderedElementsAre("CallNextHookEx", "GetAncestor", "GetClassNameW",
+                                     "GetGUIThreadInfo", "GetKeyState", "GetWindow", "MessageBeep",
                                      "SetWindowsHookExA", "UnhookWindowsHookEx"));
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u)
         << "a TLS directory means runtime start-up code came along";

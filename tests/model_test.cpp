@@ -28,12 +28,14 @@ const int SectionCount = 8, AltSection = 3;
 
 // The keys a section may hold; an absent key is not written.
 enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, ReloadKey, SwitchSoundKey, InvertKey,
-           ModifierKey, PassOnKey, NotchKey, FastWithinKey, LeverKey, ForwardKey, ForwardFastKey,
+           ModifierKey, PassOnKey, NotchKey, FastWithinKey, LeverKey, WheelOverKey, IgnoreClass1Key,
+           IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, ForwardKey, ForwardFastKey,
            BackKey, BackFastKey, KeyCount };
 const char* const KeyNames[KeyCount] = {"Sensitivity", "SetControlActive", "SetControlInactive",
                                         "ToggleControl", "ReloadSettings", "SwitchSound", "Invert",
                                         "Modifier", "PassOn", "Notch", "FastWithin", "Lever",
-                                        "Forward", "ForwardFast", "Back", "BackFast"};
+                                        "WheelOver", "IgnoreClass1", "IgnoreClass2", "IgnoreClass3",
+                                        "IgnoreClass4", "Forward", "ForwardFast", "Back", "BackFast"};
 const uint32_t DefaultReload = 71683;
 bool HeldRouteKey(int key) {
     return key == InvertKey || key == PassOnKey || key == LeverKey || key >= ForwardKey;
@@ -58,7 +60,24 @@ struct FileSettings {
     uint32_t value[SectionCount][KeyCount] = {};
     std::string modifier;
     std::string lever[SectionCount];
+    std::string wheelOver;
+    std::string ignoreClass[4];
 };
+
+// The windows a wheel message may be for: none, the view (a class of the
+// walk's own), a list box in it, a panel of a class a pilot may name, and a
+// window the view owns.
+enum Target { NoWindow, TheView, AList, APanel, AnOwnedWindow, TargetCount };
+const char PanelClass[] = "WheelModelPanel";
+
+std::string Lower(const std::string& text) {
+    std::string lower;
+    for (char c : text)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+std::string FirstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \t;")); }
 
 // The module as the rules describe it.
 struct Model {
@@ -73,6 +92,8 @@ struct Model {
     bool switchSound = false;
     uint32_t notch = 0, fastWithin = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
+    int wheelOver = 0;  // 0 any, 1 view, 2 main
+    std::string ignoreClass[4];  // lower case; empty: none
     Route routes[SectionCount] = {};
     // Kept from message to message: the notch sum and the route it belongs
     // to, and each route's last turn that sent an event.
@@ -114,6 +135,13 @@ struct Model {
                 m += char(std::tolower(static_cast<unsigned char>(c)));
             modifier = m == "shift" ? 1 : m == "ctrl" ? 2 : m == "alt" ? 3 : 0;
         }
+        wheelOver = 0;
+        if (f.exists && f.has[0][WheelOverKey]) {
+            std::string rule = Lower(FirstWord(f.wheelOver));
+            wheelOver = rule == "view" ? 1 : rule == "main" ? 2 : 0;
+        }
+        for (int n = 0; n < 4; ++n)
+            ignoreClass[n] = f.exists && f.has[0][IgnoreClass1Key + n] ? Lower(FirstWord(f.ignoreClass[n])) : "";
         const uint32_t mainEvents[4] = {ForwardSlow, ForwardFast, BackSlow, BackFast};
         for (int r = 0; r < SectionCount; ++r) {
             Route& route = routes[r];
@@ -175,11 +203,26 @@ struct Model {
         bool withheld = false;
     };
 
+    // Whether WheelOver leaves a message for the window alone.
+    bool LeftAlone(Target target) const {
+        if (!wheelOver)
+            return false;
+        if (target == AList)
+            return true;
+        if (target == AnOwnedWindow)
+            return wheelOver == 2;
+        if (target == APanel)
+            for (const std::string& name : ignoreClass)
+                if (name == Lower(PanelClass))
+                    return true;
+        return false;
+    }
+
     // What a wheel message does when it is removed; a peek asks the same of
     // a copy of the model, and keeps nothing.
-    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time) {
+    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target) {
         Outcome out;
-        int r = started && active ? RouteFor(keys, alt) : -1;
+        int r = started && active && !LeftAlone(target) ? RouteFor(keys, alt) : -1;
         if (r < 0)
             return out;
         const Route& route = routes[r];
@@ -281,6 +324,12 @@ protected:
                                           "Throttle", "Propellor", ""};
         for (std::string& lever : f.lever)
             lever = leverNames[random_() % 6];
+        const char* const rules[] = {"View", "main", "Any", "VIEW ; lists keep it", "Lists"};
+        f.wheelOver = rules[random_() % 5];
+        const char* const classes[] = {"WheelModelPanel", "wheelmodelPANEL ; the map", "ListBox",
+                                       "WheelModelPane", "Other"};
+        for (std::string& name : f.ignoreClass)
+            name = classes[random_() % 5];
         f.modifier = Pick({0, 1, 2, 3, 4, 5}) == 0 ? "None"
                      : Chance(25)                  ? "sHiFt"
                      : Chance(33)                  ? "CTRL"
@@ -303,6 +352,10 @@ protected:
                 text << KeyNames[key] << "=";
                 if (key == ModifierKey)
                     text << f.modifier << "\n";
+                else if (key == WheelOverKey)
+                    text << f.wheelOver << "\n";
+                else if (key >= IgnoreClass1Key && key <= IgnoreClass4Key)
+                    text << f.ignoreClass[key - IgnoreClass1Key] << "\n";
                 else if (key == LeverKey)
                     text << f.lever[section] << "\n";
                 else
@@ -323,10 +376,33 @@ protected:
 
     void TearDown() override {
         stamper_.reset();
+        if (windows_[TheView])
+            DestroyWindow(windows_[TheView]);  // the others with it
         ModuleTest::TearDown();
     }
 
+    void MakeWindows() {
+        for (const char* name : {"WheelModelView", PanelClass}) {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = DefWindowProcA;
+            windowClass.hInstance = GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = name;
+            RegisterClassA(&windowClass);
+        }
+        auto make = [](const char* name, DWORD style, HWND parent) {
+            return CreateWindowA(name, "", style, 0, 0, 50, 50, parent, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        };
+        windows_[TheView] = make("WheelModelView", WS_POPUP, nullptr);
+        windows_[AList] = make("ListBox", WS_CHILD, windows_[TheView]);
+        windows_[APanel] = make(PanelClass, WS_CHILD, windows_[TheView]);
+        windows_[AnOwnedWindow] = make("WheelModelView", WS_POPUP, windows_[TheView]);
+        for (int t = TheView; t < TargetCount; ++t)
+            ASSERT_NE(windows_[t], nullptr) << "window " << t;
+    }
+
     std::unique_ptr<TestHook> stamper_;
+    HWND windows_[TargetCount] = {};
 };
 
 TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
@@ -335,6 +411,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
               << ")" << std::endl;
     random_.seed(seed);
 
+    MakeWindows();
     Model model;
     FileSettings file = RandomSettings();
     ModuleCopy& copy = Load();
@@ -367,24 +444,26 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             clock += Pick({0, 1, 10, 29, 30, 31, 99, 100, 101, 1000, 65535, 65536,
                            uint32_t(random_())});
             stamper_->time = clock;
+            Target target = Target(random_() % TargetCount);
             action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "") << " at "
-                   << clock << (peekFirst ? ", peeked first" : "");
+                   << clock << " for window " << target << (peekFirst ? ", peeked first" : "");
             Model peekedModel = model;  // a peek keeps nothing
-            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock).withheld;
-            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock);
+            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target).withheld;
+            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target);
             HoldAlt(alt);
-            if (peekFirst) {
+            if (target == NoWindow)
                 PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(delta, keys),
                                    position);
-                MSG msg;
-                PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+            else
+                PostMessageA(windows_[target], WM_MOUSEWHEEL, WheelWParam(delta, keys), position);
+            MSG msg = {};
+            if (peekFirst) {
+                PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
                 if (msg.message != (peekWithheld ? UINT(WM_NULL) : UINT(WM_MOUSEWHEEL)))
                     peekMismatch = "the peek handed on " + std::to_string(msg.message);
-                PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
-                handedOn = msg.message;
-            } else {
-                handedOn = TurnWheel(delta, keys, position).message;
             }
+            PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
+            handedOn = msg.message;
             HoldAlt(false);
             if (outcome.event)
                 expected.push_back(outcome.event);

@@ -95,6 +95,32 @@ wait_for 1 '^key 4: reload 71683 '
 wine "$post_wheel" "Wheel throttle check" 40 1 </dev/null
 wait_for 1 '^wheel +40 .*nothing sent: part of a notch, control on, sum 40 of 60'
 
+# The windows of every program, with their classes: the live window and the
+# list box inside it are among them.
+listing=$(wine "$host" --windows </dev/null 2>&1 | tr -d '\r')
+grep -q '^WheelThrottleHost.exe (process [0-9]*)$' <<<"$listing" &&
+    grep -A 3 'class WheelThrottleStandInHost, "Wheel throttle check"' <<<"$listing" |
+    grep -q '^      ListBox$' ||
+    { echo "--windows does not list the live window and its list box:" >&2; echo "$listing" >&2; exit 1; }
+
+# With WheelOver=View the wheel over the live window's list box is left alone,
+# and over the window itself it moves the throttle. Wine sends the wheel to
+# the window with the focus, so a click gives it to the list first.
+printf '[Config]\nWheelOver=View\n' >"$work/WheelThrottle.ini"
+wait_for 3 'The settings file has changed'
+xdotool key --window "$window" r 2>/dev/null
+wait_for 2 '^key R: start'
+# The list box fills the bottom of the window's right-hand column.
+eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+xdotool mousemove --window "$window" $((WIDTH - 120)) $((HEIGHT - 60)) click 1 2>/dev/null
+sleep 0.3
+xdotool click 4 2>/dev/null
+wait_for 1 '^wheel +120 over ListBox .*nothing sent: left alone (WheelOver=View): over a list box'
+xdotool mousemove --window "$window" 200 150 click 1 2>/dev/null
+sleep 0.3
+xdotool click 4 2>/dev/null
+wait_for 1 '^wheel +120 over WheelThrottleStandInHost .*Throttle, forward slow (65600)'
+
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$host_pid"
@@ -103,4 +129,4 @@ wait_for 1 '^stop .*handler unregistered'
 
 # Exactly one event a notch, nothing more.
 events=$(grep -c -- '-> Throttle, ' "$work/log" || true)
-[ "$events" -eq 10 ] || { echo "expected 10 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
+[ "$events" -eq 11 ] || { echo "expected 11 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }

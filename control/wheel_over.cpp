@@ -1,0 +1,45 @@
+#include "control/wheel_over.h"
+
+namespace {
+
+// Class names are at most 256 characters.
+constexpr int LongestClassName = 257;
+
+LeftAlone ClassOf(const WheelSettings& settings, HWND window) {
+    WCHAR name[LongestClassName];
+    if (!GetClassNameW(window, name, LongestClassName))
+        return {NotLeftAlone, 0, nullptr};
+    for (int c = 0; c < LeftAloneClassCount; ++c)
+        if (lstrcmpiW(name, LeftAloneClasses[c].name) == 0)
+            return {OverAControl, c, window};
+    for (int n = 0; n < IgnoreClassCount; ++n)
+        if (settings.IgnoreClass[n][0] && lstrcmpiW(name, settings.IgnoreClass[n]) == 0)
+            return {OverAnIgnoredClass, n, window};
+    return {NotLeftAlone, 0, nullptr};
+}
+
+}  // namespace
+
+LeftAlone WhyLeftAlone(const WheelSettings& settings, HWND window) {
+    if (settings.WheelOver == OverAnyWindow)
+        return {NotLeftAlone, 0, nullptr};
+    if (window) {
+        HWND top = GetAncestor(window, GA_ROOT);
+        for (HWND w = window; w; w = w == top ? nullptr : GetAncestor(w, GA_PARENT)) {
+            LeftAlone found = ClassOf(settings, w);
+            if (found.reason != NotLeftAlone)
+                return found;
+        }
+        if (settings.WheelOver == OverTheMainWindow && top && GetWindow(top, GW_OWNER))
+            return {OverAnOwnedWindow, 0, top};
+    }
+    GUITHREADINFO thread;
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &thread)) {
+        if (thread.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE))
+            return {InAMenu, 0, nullptr};
+        if (thread.flags & GUI_INMOVESIZE)
+            return {MovingOrSizing, 0, nullptr};
+    }
+    return {NotLeftAlone, 0, nullptr};
+}

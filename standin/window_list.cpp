@@ -1,0 +1,102 @@
+#include "standin/window_list.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <map>
+
+#include "standin/text.h"
+
+namespace standin {
+namespace {
+
+const int MostChildren = 400;  // of one top-level window; the rest are counted
+const UINT TitleWait = 200;    // milliseconds a window may take to give its title
+
+std::string ClassOf(HWND window) {
+    wchar_t name[257];
+    int n = GetClassNameW(window, name, 257);
+    return Utf8(name, size_t(n > 0 ? n : 0));
+}
+
+// A window of a program that does not answer gives no title rather than
+// keeping the listing waiting.
+std::string TitleOf(HWND window) {
+    wchar_t title[256] = L"";
+    DWORD_PTR got = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(title),
+                             SMTO_ABORTIFHUNG | SMTO_BLOCK, TitleWait, &got))
+        return "";
+    title[255] = 0;
+    return Utf8(title, wcslen(title));
+}
+
+std::map<DWORD, std::string> ProcessNames() {
+    std::map<DWORD, std::string> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return names;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        names[entry.th32ProcessID] = Utf8(entry.szExeFile, wcslen(entry.szExeFile));
+    CloseHandle(snapshot);
+    return names;
+}
+
+void ListChildren(HWND parent, int depth, int& listed, std::vector<std::string>& lines) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (listed++ < MostChildren)
+            lines.push_back(std::string(size_t(2 * depth), ' ') + ClassOf(child));
+        ListChildren(child, depth + 1, listed, lines);
+    }
+}
+
+BOOL CALLBACK Collect(HWND window, LPARAM windows) {
+    if (IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<std::string> WindowListing() {
+    std::vector<HWND> windows;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    std::map<DWORD, std::string> names = ProcessNames();
+    std::map<DWORD, std::vector<HWND>> byProcess;
+    for (HWND window : windows) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        byProcess[process].push_back(window);
+    }
+    std::vector<std::string> lines = {
+        "The visible windows of every program, with their window classes: a class named in",
+        "IgnoreClass1 to IgnoreClass4 (with WheelOver=View or Main) keeps the wheel, with every",
+        "window inside it. Child windows' classes are indented under their window."};
+    for (const auto& process : byProcess) {
+        auto name = names.find(process.first);
+        lines.push_back("");
+        lines.push_back((name != names.end() ? name->second : std::string("a program")) +
+                        " (process " + std::to_string(process.first) + ")");
+        for (HWND window : process.second) {
+            std::string title = TitleOf(window);
+            HWND owner = GetWindow(window, GW_OWNER);
+            lines.push_back("  class " + ClassOf(window) +
+                            (title.empty() ? "" : ", \"" + title + "\"") +
+                            (owner ? ", owned by a window of class " + ClassOf(owner) : ""));
+            int listed = 0;
+            std::vector<std::string> children;
+            ListChildren(window, 2, listed, children);
+            for (const std::string& child : children)
+                lines.push_back("  " + child);
+            if (listed > MostChildren)
+                lines.push_back("      and " + std::to_string(listed - MostChildren) +
+                                " child windows more");
+        }
+    }
+    return lines;
+}
+
+}  // namespace standin

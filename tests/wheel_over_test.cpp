@@ -1,0 +1,244 @@
+// WheelOver: the wheel over the simulator's own windows moves a lever; over
+// its dialogs, lists and menus (View), and over its floating panels too
+// (Main), it is left alone, as if the control were off for it. Windows of
+// each kind are made on the hooked thread, and wheel messages posted to them.
+#include <memory>
+
+#include "control/wheel_over.h"
+#include "tests/module_test.h"
+
+namespace fake {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// Windows of a class of the test's own: the view, and a panel class a pilot
+// may name in IgnoreClassN.
+const wchar_t ViewClass[] = L"WheelTestView";
+const wchar_t PanelClass[] = L"WheelTestPanel";
+
+void RegisterOwnClass(const wchar_t* name) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);  // fails harmlessly when it is there already
+}
+
+// A window of the class; a class the system does not have (the common
+// controls' and rich edit's, which are not loaded here) is made of the
+// test's own under that name: the module goes by the name alone.
+HWND MakeWindow(const wchar_t* className, HWND parent, bool child) {
+    DWORD style = child ? WS_CHILD : WS_POPUP;
+    HWND window = CreateWindowExW(0, className, L"", style, 0, 0, 100, 100, parent, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window) {
+        RegisterOwnClass(className);
+        window = CreateWindowExW(0, className, L"", style, 0, 0, 100, 100, parent, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    }
+    EXPECT_NE(window, nullptr) << "cannot make a window of class " << className;
+    return window;
+}
+
+// The wheel message, posted to the window and removed (or peeked at first).
+MSG TurnWheelOver(HWND window, int16_t delta, UINT flags = PM_REMOVE) {
+    PostMessageW(window, WM_MOUSEWHEEL, WheelWParam(delta), 0);
+    MSG msg = {};
+    PeekMessageW(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, flags);
+    return msg;
+}
+
+class WheelOverTest : public ModuleTest {
+protected:
+    void SetUp() override {
+        ModuleTest::SetUp();
+        RegisterOwnClass(ViewClass);
+        RegisterOwnClass(PanelClass);
+        view_ = MakeWindow(ViewClass, nullptr, false);
+    }
+    void TearDown() override {
+        DestroyWindow(view_);  // its children and owned windows with it
+        ModuleTest::TearDown();
+    }
+    HWND view_ = nullptr;
+};
+
+// Every class of the list, as the message's own window, left alone under
+// View (the message handed on as it came, PassOn=0 or not) and taken under
+// Any, the default.
+TEST_F(WheelOverTest, EachControlClassIsLeftAloneUnderViewAndTakenUnderAny) {
+    for (const char* settings : {"WheelOver=View\nPassOn=0", "WheelOver=view ; the view only", ""}) {
+        SCOPED_TRACE(settings);
+        bool view = settings[0] != 0;
+        StartByName(std::string("[Config]\n") + settings + "\n");
+        for (const ControlClass& c : LeftAloneClasses) {
+            SCOPED_TRACE(::testing::Message() << c.name);
+            if (lstrcmpW(c.name, L"#32768") == 0)
+                continue;  // a menu window of its own: see the menu test below
+            HWND control = MakeWindow(c.name, view_, true);
+            MSG got = TurnWheelOver(control, 120);
+            EXPECT_EQ(got.hwnd, control);
+            if (view) {
+                EXPECT_THAT(TakeEvents(), IsEmpty());
+                EXPECT_EQ(got.message, UINT(WM_MOUSEWHEEL)) << "withheld though left alone";
+            } else {
+                EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+            }
+            DestroyWindow(control);
+        }
+        TurnWheelOver(view_, -120);
+        EXPECT_THAT(TakeEvents(), ElementsAre(BackSlow)) << "the view itself";
+        TurnWheel(121);  // for no window at all: over the view
+        EXPECT_THAT(TakeEvents(), ElementsAre(ForwardFast));
+    }
+}
+
+// The message's window, its parents up to its top-level window, and that
+// window's owner, as View and Main see them.
+enum Target { TheView, InADialog, InAList, InAnOwnedPanel, TheOwnedPanel, APanelOfANamedClass,
+              InsideANamedClass };
+
+struct WindowCase {
+    const char* name;
+    const char* settings;
+    Target target;
+    bool leftAlone;
+};
+
+const WindowCase WindowCases[] = {
+    {"the view under Main", "WheelOver=Main", TheView, false},
+    {"a window inside a dialog", "WheelOver=View", InADialog, true},
+    {"a window inside a list box", "WheelOver=View", InAList, true},
+    {"an owned panel under View", "WheelOver=View", TheOwnedPanel, false},
+    {"an owned panel under Main", "WheelOver=MAIN", TheOwnedPanel, true},
+    {"a window inside an owned panel under Main", "WheelOver=Main", InAnOwnedPanel, true},
+    {"a class named in IgnoreClass2, in another case", "WheelOver=View\nIgnoreClass2=wheeltestPANEL",
+     APanelOfANamedClass, true},
+    {"a window inside a named class", "WheelOver=View\nIgnoreClass4=WheelTestPanel ; the map",
+     InsideANamedClass, true},
+    {"a named class under Any", "IgnoreClass1=WheelTestPanel", APanelOfANamedClass, false},
+    {"an unknown WheelOver is Any", "WheelOver=Lists\nIgnoreClass1=WheelTestPanel",
+     APanelOfANamedClass, false},
+    {"another class's name", "WheelOver=View\nIgnoreClass1=WheelTestPane", APanelOfANamedClass,
+     false},
+};
+
+TEST_F(WheelOverTest, ParentsOwnersAndNamedClassesDecide) {
+    for (const WindowCase& c : WindowCases) {
+        SCOPED_TRACE(c.name);
+        StartByName(std::string("[Config]\n") + c.settings + "\n");
+        HWND dialog = MakeWindow(L"#32770", view_, true);
+        HWND list = MakeWindow(L"ListBox", view_, true);
+        HWND owned = MakeWindow(ViewClass, view_, false);  // a popup: view_ is its owner
+        HWND panel = MakeWindow(PanelClass, view_, true);
+        HWND target = nullptr;
+        switch (c.target) {
+        case TheView: target = view_; break;
+        case InADialog: target = MakeWindow(ViewClass, dialog, true); break;
+        case InAList: target = MakeWindow(ViewClass, list, true); break;
+        case TheOwnedPanel: target = owned; break;
+        case InAnOwnedPanel: target = MakeWindow(ViewClass, owned, true); break;
+        case APanelOfANamedClass: target = panel; break;
+        case InsideANamedClass: target = MakeWindow(ViewClass, panel, true); break;
+        }
+        TurnWheelOver(target, -121);
+        if (c.leftAlone)
+            EXPECT_THAT(TakeEvents(), IsEmpty());
+        else
+            EXPECT_THAT(TakeEvents(), ElementsAre(BackFast));
+        for (HWND window : {dialog, list, owned, panel})
+            DestroyWindow(window);
+    }
+}
+
+// A message left alone adds to no notch sum, is no last turn for FastWithin
+// and is handed on unchanged, its peeked copy too.
+TEST_F(WheelOverTest, WhatIsLeftAloneTouchesNoSumAndNoLastTurn) {
+    StartByName("[Config]\nWheelOver=View\nNotch=120\nFastWithin=100\nPassOn=0\n");
+    TestHook stamper;
+    stamper.stampTime = true;
+    HWND list = MakeWindow(L"ListBox", view_, true);
+    auto at = [&](DWORD time) { stamper.time = time; };
+    at(1000);
+    EXPECT_EQ(TurnWheelOver(view_, 60).message, UINT(WM_NULL));  // half a notch, withheld
+    at(1010);
+    EXPECT_EQ(TurnWheelOver(list, 60, PM_NOREMOVE).message, UINT(WM_MOUSEWHEEL));
+    MSG removed = {};
+    PeekMessageW(&removed, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);  // the same one
+    EXPECT_EQ(removed.message, UINT(WM_MOUSEWHEEL));
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    at(1020);
+    TurnWheelOver(view_, 60);  // the notch: the list's 60 did not count
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    at(1080);
+    TurnWheelOver(list, 120);  // left alone: no last turn at 1080
+    at(1150);
+    TurnWheelOver(view_, 120);  // 130 ms after the last turn: slow
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    DestroyWindow(list);
+}
+
+// A menu open on the thread: the wheel messages its own loop retrieves are
+// left alone, even over the view; once it is closed they count again.
+TEST_F(WheelOverTest, WhileAMenuIsOpenTheWheelIsLeftAlone) {
+    for (const char* settings : {"WheelOver=View", "WheelOver=Main", ""}) {
+        SCOPED_TRACE(settings);
+        bool any = settings[0] == 0;
+        StartByName(std::string("[Config]\n") + settings + "\n");
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, 1, L"Item");
+        // A hook of the test's, ahead of the module's, closes the menu once
+        // its loop has retrieved the wheel messages.
+        static int wheelsSeen;
+        wheelsSeen = 0;
+        struct Closer {
+            static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message) {
+                MSG* msg = reinterpret_cast<MSG*>(message);
+                if (code >= 0 && (removal & PM_REMOVE) && msg->message == WM_MOUSEWHEEL &&
+                    ++wheelsSeen == 2)
+                    EndMenu();
+                return CallNextHookEx(nullptr, code, removal, message);
+            }
+        };
+        HHOOK closer = SetWindowsHookExW(WH_GETMESSAGE, Closer::Proc, nullptr, GetCurrentThreadId());
+        PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(120), 0);
+        PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(-120), 0);
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, view_, nullptr);
+        UnhookWindowsHookEx(closer);
+        DestroyMenu(menu);
+        EXPECT_EQ(wheelsSeen, 2) << "the menu's loop did not retrieve the wheel messages";
+        if (any)
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
+        else
+            EXPECT_THAT(TakeEvents(), IsEmpty());
+        TurnWheelOver(view_, 120);
+        EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow)) << "the menu is closed";
+    }
+}
+
+// WheelOver and the IgnoreClass keys are read again at a reload.
+TEST_F(WheelOverTest, AReloadReadsWheelOverAgain) {
+    ModuleCopy& copy = StartByName("[Config]\nWheelOver=View\n");
+    HWND list = MakeWindow(L"ListBox", view_, true);
+    HWND panel = MakeWindow(PanelClass, view_, true);
+    TurnWheelOver(list, 120);
+    TurnWheelOver(panel, 120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    copy.WriteFile("WheelThrottle.ini", "[Config]\nWheelOver=Any\nIgnoreClass1=WheelTestPanel\n");
+    DispatchHostEvent(71683);
+    TurnWheelOver(list, 120);
+    TurnWheelOver(panel, 120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardSlow));
+    copy.WriteFile("WheelThrottle.ini", "[Config]\nWheelOver=View\nIgnoreClass1=WheelTestPanel\n");
+    DispatchHostEvent(71683);
+    TurnWheelOver(list, 120);
+    TurnWheelOver(panel, 120);
+    TurnWheelOver(view_, 120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+}
+
+}  // namespace
+}  // namespace fake
