@@ -19,6 +19,7 @@ struct DirectMix {
     const char* settings;  // beside the mix's copy of the module
     double goal;           // module / floor, at most; 0: shown, with no goal
     bool toWindow;         // the message is for the view window (else for none)
+    int fewerCalls;        // a slow mix makes this many times fewer calls a round
 };
 
 const char BusySettings[] =
@@ -26,11 +27,12 @@ const char BusySettings[] =
     "[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\nBack=6\n";
 
 const DirectMix Mixes[] = {
-    {"other message", WM_USER + 1, 0, 0, "", 1.1, false},
-    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6, false},
-    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6, false},
-    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6, false},
-    {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true},
+    {"other message", WM_USER + 1, 0, 0, "", 1.1, false, 1},
+    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6, false, 1},
+    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6, false, 1},
+    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6, false, 1},
+    // A question to the system's server each message, about 10 us under Wine.
+    {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true, 1000},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 
@@ -143,11 +145,12 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
             // Taking turns at going first, so neither always meets a cold cache.
             bool floorFirst = round % 2 == 0;
             double f = 0, d = 0;
+            int n = calls / Mixes[m].fewerCalls > 0 ? calls / Mixes[m].fewerCalls : 1;
             if (floorFirst)
-                f = NanosecondsPerCall(FloorHookProc, Mixes[m], calls);
-            d = NanosecondsPerCall(copies[m].proc, Mixes[m], calls);
+                f = NanosecondsPerCall(FloorHookProc, Mixes[m], n);
+            d = NanosecondsPerCall(copies[m].proc, Mixes[m], n);
             if (!floorFirst)
-                f = NanosecondsPerCall(FloorHookProc, Mixes[m], calls);
+                f = NanosecondsPerCall(FloorHookProc, Mixes[m], n);
             if (round >= 0) {
                 floor[m].push_back(f);
                 module[m].push_back(d);
@@ -156,9 +159,9 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
         }
     }
 
-    std::printf("Direct calls of the hook procedure, %d rounds of %d calls per mix, its call on "
-                "redirected to a stub;\nmedian ns per call, against a floor procedure that only "
-                "calls the same stub through a pointer\n\n",
+    std::printf("Direct calls of the hook procedure, %d rounds of %d calls per mix (a mix that asks "
+                "the system's server, fewer), its call on\nredirected to a stub; median ns per call, "
+                "against a floor procedure that only calls the same stub through a pointer\n\n",
                 rounds, calls);
     std::printf("%-28s %8s %8s %16s\n", "mix", "floor", "module", "module / floor");
     double ratios[MixCount];

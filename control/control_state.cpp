@@ -29,21 +29,32 @@ void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
     CallUnderWay counted;
     const WheelSettings& settings = CurrentSettings()->values;
     bool switched = false, reloaded = false, kept = false;
-    if (event == settings.SetControlActive) {
-        ControlActive = 1;
-        switched = true;
-    }
-    if (event == settings.SetControlInactive) {
-        ControlActive = 0;
-        switched = true;
-    }
-    if (event == settings.ToggleControl) {
-        Flip();
-        switched = true;
-    }
-    if (settings.ReloadSettings && event == settings.ReloadSettings) {
-        reloaded = true;
-        kept = ReadSettingsIntoUse(SettingsModule(), ReadingForReload) != SettingsRead;
+    for (int role = OnRole; role < RoleCount; ++role) {
+        uint32_t roleEvent = RoleEvent(settings, role);
+        if (event != roleEvent)
+            continue;
+        switch (SwitchRole(role)) {
+        case OnRole:
+            ControlActive = 1;
+            switched = true;
+            break;
+        case OffRole:
+            ControlActive = 0;
+            switched = true;
+            break;
+        case ToggleRole:
+            Flip();
+            switched = true;
+            break;
+        case ReloadRole:  // last: the record in use may change here
+            if (roleEvent) {
+                reloaded = true;
+                kept = ReadSettingsIntoUse(SettingsModule(), ReadingForReload) != SettingsRead;
+            }
+            break;
+        case RoleCount:
+            break;
+        }
     }
     if ((switched || reloaded) && CurrentSettings()->values.SwitchSound)
         MessageBeep(kept       ? MB_ICONHAND

@@ -24,13 +24,19 @@ LeftAlone WhyLeftAlone(const WheelSettings& settings, HWND window) {
     if (settings.WheelOver == OverAnyWindow)
         return {NotLeftAlone, 0, nullptr};
     if (window) {
-        HWND top = GetAncestor(window, GA_ROOT);
-        for (HWND w = window; w; w = w == top ? nullptr : GetAncestor(w, GA_PARENT)) {
+        // Up from the message's window to its top-level one. The window is
+        // one of the hooked thread's own, so its style and parent are known
+        // in the process, with no question to the system's server.
+        HWND top = window;
+        for (HWND w = window; w; w = GetParent(w)) {
             LeftAlone found = ClassOf(settings, w);
             if (found.reason != NotLeftAlone)
                 return found;
+            top = w;
+            if (!(GetWindowLongW(w, GWL_STYLE) & WS_CHILD))
+                break;  // a top-level window: its GetParent would be its owner
         }
-        if (settings.WheelOver == OverTheMainWindow && top && GetWindow(top, GW_OWNER))
+        if (settings.WheelOver == OverTheMainWindow && GetWindow(top, GW_OWNER))
             return {OverAnOwnedWindow, 0, top};
     }
     GUITHREADINFO thread;

@@ -19,20 +19,20 @@ struct ControlClass {
     const char* words;
 };
 constexpr ControlClass LeftAloneClasses[] = {
-    {L"#32770", "a dialog box"},
-    {L"#32768", "a menu"},
-    {L"ListBox", "a list box"},
-    {L"ComboLBox", "a combo box's list"},
-    {L"ComboBox", "a combo box"},
-    {L"Edit", "a text field"},
-    {L"ScrollBar", "a scroll bar"},
-    {L"SysListView32", "a list view"},
-    {L"SysTreeView32", "a tree view"},
-    {L"msctls_trackbar32", "a slider"},
-    {L"msctls_updown32", "an up-down control"},
-    {L"RichEdit20A", "a rich text field"},
-    {L"RichEdit20W", "a rich text field"},
-    {L"RICHEDIT50W", "a rich text field"},
+    {L"#32770", PILOT_WORDS("a dialog box")},
+    {L"#32768", PILOT_WORDS("a menu")},
+    {L"ListBox", PILOT_WORDS("a list box")},
+    {L"ComboLBox", PILOT_WORDS("a combo box's list")},
+    {L"ComboBox", PILOT_WORDS("a combo box")},
+    {L"Edit", PILOT_WORDS("a text field")},
+    {L"ScrollBar", PILOT_WORDS("a scroll bar")},
+    {L"SysListView32", PILOT_WORDS("a list view")},
+    {L"SysTreeView32", PILOT_WORDS("a tree view")},
+    {L"msctls_trackbar32", PILOT_WORDS("a slider")},
+    {L"msctls_updown32", PILOT_WORDS("an up-down control")},
+    {L"RichEdit20A", PILOT_WORDS("a rich text field")},
+    {L"RichEdit20W", PILOT_WORDS("a rich text field")},
+    {L"RICHEDIT50W", PILOT_WORDS("a rich text field")},
 };
 constexpr int LeftAloneClassCount = sizeof LeftAloneClasses / sizeof LeftAloneClasses[0];
 

@@ -1,48 +1,93 @@
 #include "control/wheel_settings.h"
 
+#include <stddef.h>
+
 const char SettingsSection[] = "Config";
-const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
-    {"Sensitivity", WordValue, false},
-    {"SetControlActive", EventValue, false},
-    {"SetControlInactive", EventValue, false},
-    {"ToggleControl", EventValue, false},
-    {"ReloadSettings", EventValue, false},
-    {"SwitchSound", FlagValue, false},
-    {"Invert", FlagValue, true},
-    {"Modifier", ModifierValue, false},
-    {"Lever", LeverValue, true},
-    {"PassOn", FlagValue, true},
-    {"Notch", WordValue, false},
-    {"FastWithin", WordValue, false},
-    {"WheelOver", WheelOverValue, false},
-    {"IgnoreClass1", ClassValue, false},
-    {"IgnoreClass2", ClassValue, false},
-    {"IgnoreClass3", ClassValue, false},
-    {"IgnoreClass4", ClassValue, false},
-    {"Forward", EventValue, true},
-    {"ForwardFast", EventValue, true},
-    {"Back", EventValue, true},
-    {"BackFast", EventValue, true},
-};
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 const char* const WheelOverNames[3] = {"Any", "View", "Main"};
+
 // The simulator's own control events: forward slow, forward fast, back slow,
 // back fast.
 const LeverInfo Levers[LeverCount] = {
-    {"Throttle", {65600, 65598, 66634, 65602}, "more power (the main route's default)"},
-    {"Throttle1", {65965, 65964, 66635, 65966}, "engine 1 only"},
-    {"Throttle2", {65970, 65969, 66636, 65971}, "engine 2 only"},
-    {"Throttle3", {65975, 65974, 66637, 65976}, "engine 3 only"},
-    {"Throttle4", {65980, 65979, 66638, 65981}, "engine 4 only"},
-    {"Propeller", {65770, 65769, 66639, 65771}, "more RPM"},
-    {"Mixture", {65776, 65775, 66644, 65777}, "richer"},
-    {"ElevatorTrim", {65607, 65607, 65615, 65615}, "nose down, as a trim wheel rolled forward"},
-    {"AileronTrim", {66277, 66277, 66276, 66276}, "right"},
-    {"RudderTrim", {66279, 66279, 66278, 66278}, "right"},
-    {"Flaps", {65759, 65759, 65758, 65758}, "retract, as a flap lever pushed up; back extends"},
-    {"HeadingBug", {65879, 65879, 65880, 65880}, "clockwise"},
-    {"Altimeter", {65883, 65883, 65884, 65884}, "higher pressure setting"},
-    {"Zoom", {65754, 65655, 65755, 65656}, "zoom in (fine steps slow, coarse fast)"},
+    {"Throttle", {65600, 65598, 66634, 65602}, PILOT_WORDS("more power (the main route's default)")},
+    {"Throttle1", {65965, 65964, 66635, 65966}, PILOT_WORDS("engine 1 only")},
+    {"Throttle2", {65970, 65969, 66636, 65971}, PILOT_WORDS("engine 2 only")},
+    {"Throttle3", {65975, 65974, 66637, 65976}, PILOT_WORDS("engine 3 only")},
+    {"Throttle4", {65980, 65979, 66638, 65981}, PILOT_WORDS("engine 4 only")},
+    {"Propeller", {65770, 65769, 66639, 65771}, PILOT_WORDS("more RPM")},
+    {"Mixture", {65776, 65775, 66644, 65777}, PILOT_WORDS("richer")},
+    {"ElevatorTrim", {65607, 65607, 65615, 65615}, PILOT_WORDS("nose down, as a trim wheel rolled forward")},
+    {"AileronTrim", {66277, 66277, 66276, 66276}, PILOT_WORDS("right")},
+    {"RudderTrim", {66279, 66279, 66278, 66278}, PILOT_WORDS("right")},
+    {"Flaps", {65759, 65759, 65758, 65758}, PILOT_WORDS("retract, as a flap lever pushed up; back extends")},
+    {"HeadingBug", {65879, 65879, 65880, 65880}, PILOT_WORDS("clockwise")},
+    {"Altimeter", {65883, 65883, 65884, 65884}, PILOT_WORDS("higher pressure setting")},
+    {"Zoom", {65754, 65655, 65755, 65656}, PILOT_WORDS("zoom in (fine steps slow, coarse fast)")},
+};
+
+namespace {
+
+#define MODULE_FIELD(field) uint16_t(offsetof(WheelSettings, field)), uint16_t(sizeof(WheelSettings::field))
+#define CLASS_FIELD(n)                                                                 \
+    uint16_t(offsetof(WheelSettings, IgnoreClass) + (n) * sizeof(WheelSettings::IgnoreClass[0])), \
+        uint16_t(sizeof(WheelSettings::IgnoreClass[0]))
+#define ROUTE_FIELD(field) uint16_t(offsetof(RouteSettings, field)), uint16_t(sizeof(RouteSettings::field))
+#define EVENT_FIELD(turn)                                                                  \
+    uint16_t(offsetof(RouteSettings, Events) + (turn) * sizeof(uint32_t)), uint16_t(sizeof(uint32_t))
+
+const char AnotherClass[] = "Another window class the wheel leaves alone, with View or Main.";
+
+}  // namespace
+
+const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
+    {"Sensitivity", ModuleKey, WordKind, FixedDefault, 120, MODULE_FIELD(Sensitivity), nullptr, 0, 0,
+     PILOT_WORDS("Turn size above which a wheel message sends a fast throttle event (120 = one notch).")},
+    {"SetControlActive", ModuleKey, EventKind, FixedDefault, 71680, MODULE_FIELD(SetControlActive),
+     nullptr, 0, 0,
+     PILOT_WORDS("Simulator event number that switches the wheel control on.")},
+    {"SetControlInactive", ModuleKey, EventKind, FixedDefault, 71681,
+     MODULE_FIELD(SetControlInactive), nullptr, 0, 0,
+     PILOT_WORDS("Simulator event number that switches the wheel control off.")},
+    {"ToggleControl", ModuleKey, EventKind, FixedDefault, 71682, MODULE_FIELD(ToggleControl), nullptr,
+     0, 0,
+     PILOT_WORDS("Simulator event number that switches the wheel control over (on to off, off to on).")},
+    {"ReloadSettings", ModuleKey, EventKind, FixedDefault, 71683, MODULE_FIELD(ReloadSettings),
+     nullptr, 0, 0,
+     PILOT_WORDS("Simulator event number that reads this file again, so an edit takes effect in flight (0 = none).")},
+    {"SwitchSound", ModuleKey, FlagKind, FixedDefault, 0, MODULE_FIELD(SwitchSound), nullptr, 0, 0,
+     PILOT_WORDS("1 plays a short system sound at each switching event: one for on, one for off, one after a reload.")},
+    {"Modifier", ModuleKey, ChoiceKind, FixedDefault, NoModifier, MODULE_FIELD(Modifier),
+     ModifierNames, 4, 0,
+     PILOT_WORDS("Key that must be held for the wheel to move the throttle: None, Shift, Ctrl or Alt.")},
+    {"Notch", ModuleKey, WordKind, FixedDefault, 0, MODULE_FIELD(Notch), nullptr, 0, 0,
+     PILOT_WORDS("Touchpads and smooth wheels: 120 adds up their small steps into whole notches (0 = every message counts).")},
+    {"FastWithin", ModuleKey, WordKind, FixedDefault, 0, MODULE_FIELD(FastWithin), nullptr, 0, 0,
+     PILOT_WORDS("Milliseconds: a turn this soon after the last one the same way is fast too (60 or so; 0 = off).")},
+    {"WheelOver", ModuleKey, ChoiceKind, FixedDefault, OverAnyWindow, MODULE_FIELD(WheelOver),
+     WheelOverNames, 3, 0,
+     PILOT_WORDS("Where the wheel moves the lever: Any window, or only the View, or the Main window's view.")},
+    {"IgnoreClass1", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(0), nullptr, 0, 0,
+     PILOT_WORDS("A window class the wheel leaves alone too, with View or Main (WheelThrottleHost.exe --windows lists them).")},
+    {"IgnoreClass2", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(1), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
+    {"IgnoreClass3", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(2), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
+    {"IgnoreClass4", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(3), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
+    {"Lever", RouteKey, LeverKind, FixedDefault, uint32_t(NoLever), ROUTE_FIELD(Lever), nullptr, 0, 0,
+     PILOT_WORDS("The lever the wheel moves (the throttle unless you name another: see WheelThrottleHost.exe --levers).")},
+    {"Forward", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(ForwardSlowTurn), nullptr, 0,
+     ForwardSlowTurn,
+     PILOT_WORDS("Event number a slow turn forward sends, in place of the lever's (0 = none).")},
+    {"Back", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(BackSlowTurn), nullptr, 0, BackSlowTurn,
+     PILOT_WORDS("Event number a slow turn back sends, in place of the lever's (0 = none).")},
+    {"ForwardFast", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(ForwardFastTurn), nullptr, 0,
+     ForwardFastTurn,
+     PILOT_WORDS("Event number a fast turn forward sends, in place of the lever's (0 = none).")},
+    {"BackFast", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(BackFastTurn), nullptr, 0,
+     BackFastTurn,
+     PILOT_WORDS("Event number a fast turn back sends, in place of the lever's (0 = none).")},
+    {"Invert", RouteKey, FlagKind, FixedDefault, 0, ROUTE_FIELD(Invert), nullptr, 0, 0,
+     PILOT_WORDS("Non-zero reverses the wheel: a forward turn then sends the back events.")},
+    {"PassOn", RouteKey, FlagKind, MainRouteOnly, 1, ROUTE_FIELD(PassOn), nullptr, 0, 0,
+     PILOT_WORDS("0 keeps the simulator from also acting on a wheel turn that moved the lever.")},
 };
 
 namespace {
@@ -60,19 +105,6 @@ struct WideName {
     }
 };
 
-UINT ReadNumber(const char* section, SettingsKey key, UINT fallback, const WCHAR* path) {
-    return path ? GetPrivateProfileIntW(WideName(section).text, WideName(SettingsKeys[key].name).text,
-                                        fallback, path)
-                : fallback;
-}
-
-// A value past the 16-bit range saturates rather than wrapping round to a
-// small one (for Sensitivity, a much more sensitive one).
-uint16_t ReadWord(SettingsKey key, UINT fallback, const WCHAR* path) {
-    UINT value = ReadNumber(SettingsSection, key, fallback, path);
-    return value > 0xFFFF ? 0xFFFF : uint16_t(value);
-}
-
 // ASCII only, whatever the system's locale.
 bool SameWordIgnoringCase(const char* a, const char* b) {
     for (;; ++a, ++b) {
@@ -89,90 +121,131 @@ bool EndsAWord(WCHAR c) { return c == ' ' || c == '\t' || c == ';'; }
 
 // The first word of a value, as the profile reader gives it (up to the
 // buffer's size less one), so that a comment after it does no harm.
-template <DWORD Size>
-void ReadFirstWideWord(const char* section, SettingsKey key, const WCHAR* path, WCHAR (&word)[Size]) {
+void ReadFirstWideWord(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* word,
+                       DWORD size) {
     word[0] = 0;
     if (path)
-        GetPrivateProfileStringW(WideName(section).text, WideName(SettingsKeys[key].name).text,
-                                 L"", word, Size, path);
-    for (DWORD i = 0; i < Size && word[i]; ++i)
+        GetPrivateProfileStringW(section, key, L"", word, size, path);
+    for (DWORD i = 0; i < size && word[i]; ++i)
         if (EndsAWord(word[i]))
             word[i] = 0;
 }
 
-// Of a name-valued key; only ASCII names are known, so any other character
-// makes the name unknown.
-void ReadFirstWord(const char* section, SettingsKey key, const WCHAR* path, char (&name)[24]) {
+// A name of a table (a choice, a lever), as its index; only ASCII names are
+// known, so any other character makes the name unknown. -1 for none.
+int ReadName(const WCHAR* section, const WCHAR* key, const WCHAR* path, const char* const* names,
+             int count, int stride) {
     WCHAR read[24];
-    ReadFirstWideWord(section, key, path, read);
+    ReadFirstWideWord(section, key, path, read, 24);
+    char name[24];
     for (DWORD i = 0; i < sizeof name; ++i) {
-        WCHAR c = read[i];
-        name[i] = c < 0x80 ? char(c) : '\x7F';
+        name[i] = read[i] < 0x80 ? char(read[i]) : '\x7F';
         if (!name[i])
             break;
     }
     name[sizeof name - 1] = '\0';
+    for (int n = 0; n < count; ++n)
+        if (SameWordIgnoringCase(name, *reinterpret_cast<const char* const*>(
+                                           reinterpret_cast<const char*>(names) + n * stride)))
+            return n;
+    return -1;
 }
 
-// An unknown name counts as none.
-WheelModifier ReadModifier(const WCHAR* path) {
-    char name[24];
-    ReadFirstWord(SettingsSection, ModifierKey, path, name);
-    for (int m = ShiftModifier; m <= AltModifier; ++m)
-        if (SameWordIgnoringCase(name, ModifierNames[m]))
-            return WheelModifier(m);
-    return NoModifier;
+void Store(void* field, uint16_t size, uint32_t value) {
+    switch (size) {
+    case 1: *static_cast<uint8_t*>(field) = uint8_t(value != 0); break;
+    case 2: *static_cast<uint16_t*>(field) = uint16_t(value); break;
+    default: *static_cast<uint32_t*>(field) = value; break;
+    }
 }
 
-// An unknown name counts as Any, the wheel as without the key.
-WheelOverRule ReadWheelOver(const WCHAR* path) {
-    char name[24];
-    ReadFirstWord(SettingsSection, WheelOverKey, path, name);
-    for (int rule = OverTheView; rule <= OverTheMainWindow; ++rule)
-        if (SameWordIgnoringCase(name, WheelOverNames[rule]))
-            return WheelOverRule(rule);
-    return OverAnyWindow;
+uint32_t Load(const void* field, uint16_t size) {
+    switch (size) {
+    case 1: return *static_cast<const uint8_t*>(field);
+    case 2: return *static_cast<const uint16_t*>(field);
+    default: return *static_cast<const uint32_t*>(field);
+    }
 }
 
-int ReadLever(const char* section, const WCHAR* path) {
-    char name[24];
-    ReadFirstWord(section, LeverKey, path, name);
-    for (int lever = 0; lever < LeverCount; ++lever)
-        if (SameWordIgnoringCase(name, Levers[lever].name))
-            return lever;
-    return NoLever;
-}
-
-// A route's events come from its lever, if it names one, and each key that
-// is there overrides its one event. Without a lever the main route has the
-// throttle's, and a held route's fast events default to its slow ones, so a
-// route that names only Forward and Back sends those for every turn.
-void ReadRoute(WheelRoute route, const WCHAR* path, RouteSettings& settings) {
-    const char* section = RouteTable[route].section;
-    bool held = route != MainRoute;
-    int lever = ReadLever(section, path);
-    const uint32_t* base = lever != NoLever ? Levers[lever].events : held ? nullptr : DefaultMainEvents;
-    auto event = [&](SettingsKey key, TurnKind kind, uint32_t fallback) {
-        return ReadNumber(section, key, base ? base[kind] : fallback, path);
-    };
-    uint32_t forward = event(ForwardKey, ForwardSlowTurn, 0);
-    uint32_t back = event(BackKey, BackSlowTurn, 0);
-    // The record may hold an earlier reading: a route that is not there
-    // keeps nothing of it.
-    settings = RouteSettings{};
-    settings.Lever = lever;
-    settings.Exists = !held || lever != NoLever || forward || back;
-    if (!settings.Exists)
+// One key of one section, read by its kind and stored in its field.
+void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path, char* base,
+             uint32_t fallback) {
+    WideName name(key.name);
+    void* field = base + key.offset;
+    switch (key.kind) {
+    case WordKind:
+    case EventKind:
+    case FlagKind: {
+        UINT value = path ? GetPrivateProfileIntW(section, name.text, fallback, path) : fallback;
+        // Past the 16-bit range a word saturates rather than wrapping round
+        // to a small one (for Sensitivity, a much more sensitive one).
+        Store(field, key.size, key.kind == WordKind && value > 0xFFFF ? 0xFFFF : value);
         return;
-    settings.Events[ForwardSlowTurn] = forward;
-    settings.Events[BackSlowTurn] = back;
-    settings.Events[ForwardFastTurn] = event(ForwardFastKey, ForwardFastTurn, forward);
-    settings.Events[BackFastTurn] = event(BackFastKey, BackFastTurn, back);
-    settings.Invert = ReadNumber(section, InvertKey, 0, path) != 0;
-    settings.PassOn = ReadNumber(section, PassOnKey, held ? 0 : 1, path) != 0;
+    }
+    case ChoiceKind: {
+        int choice = ReadName(section, name.text, path, key.choices, key.choiceCount, sizeof(char*));
+        Store(field, key.size, choice < 0 ? fallback : uint32_t(choice));
+        return;
+    }
+    case LeverKind:
+        Store(field, key.size,
+              uint32_t(ReadName(section, name.text, path, &Levers[0].name, LeverCount, sizeof(LeverInfo))));
+        return;
+    case ClassKind:
+        ReadFirstWideWord(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
+        return;
+    }
+}
+
+// A route's keys: its lever first, as the events' defaults come from it,
+// then the slow events, before the fast ones whose default they may be. A
+// held route exists once it names a lever or has a Forward or a Back; one
+// that does not keeps nothing of an earlier reading in the record.
+void ReadRoute(int route, const WCHAR* path, RouteSettings& settings) {
+    WideName section(RouteTable[route].section);
+    settings = RouteSettings{};
+    for (int k = LeverKey; k < SettingsKeyCount; ++k)
+        ReadKey(SettingsKeys[k], section.text, path, reinterpret_cast<char*>(&settings),
+                KeyDefaultValue(SettingsKey(k), route, settings));
+    settings.Exists = route == MainRoute || settings.Lever != NoLever ||
+                      settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
+    if (!settings.Exists)
+        settings = RouteSettings{false, NoLever, false, false, {}};
 }
 
 }  // namespace
+
+SettingsKey EventKeyOf(int turn) {
+    for (int k = LeverKey; k < SettingsKeyCount; ++k)
+        if (SettingsKeys[k].kind == EventKind && SettingsKeys[k].turn == turn)
+            return SettingsKey(k);
+    return SettingsKeyCount;
+}
+
+uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route) {
+    const SettingsKeyInfo& info = SettingsKeys[key];
+    if (info.kind == ClassKind)
+        return 0;
+    const char* base = info.place == ModuleKey ? reinterpret_cast<const char*>(&settings)
+                                               : reinterpret_cast<const char*>(&settings.Routes[route]);
+    uint32_t value = Load(base + info.offset, info.size);
+    return info.kind == LeverKind ? uint32_t(int32_t(value)) : value;
+}
+
+uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSoFar) {
+    const SettingsKeyInfo& info = SettingsKeys[key];
+    switch (info.rule) {
+    case FixedDefault: return info.fallback;
+    case MainRouteOnly: return route == MainRoute ? info.fallback : 0;
+    case LeverEvent: break;
+    }
+    int lever = readSoFar.Lever != NoLever ? readSoFar.Lever : route == MainRoute ? ThrottleLever : NoLever;
+    if (lever != NoLever)
+        return Levers[lever].events[info.turn];
+    // A held route that names only Forward and Back sends those for every turn.
+    bool fast = info.turn == ForwardFastTurn || info.turn == BackFastTurn;
+    return fast ? readSoFar.Events[info.turn == ForwardFastTurn ? ForwardSlowTurn : BackSlowTurn] : 0;
+}
 
 bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath) {
     if (length == 0 || length >= PathCapacity)
@@ -198,25 +271,12 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 }
 
 void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
-    settings.Sensitivity = ReadWord(SensitivityKey, DefaultSensitivity, path);
-    settings.SetControlActive =
-        ReadNumber(SettingsSection, SetControlActiveKey, DefaultSetControlActive, path);
-    settings.SetControlInactive =
-        ReadNumber(SettingsSection, SetControlInactiveKey, DefaultSetControlInactive, path);
-    settings.ToggleControl =
-        ReadNumber(SettingsSection, ToggleControlKey, DefaultToggleControl, path);
-    settings.ReloadSettings =
-        ReadNumber(SettingsSection, ReloadSettingsKey, DefaultReloadSettings, path);
-    settings.SwitchSound = ReadNumber(SettingsSection, SwitchSoundKey, 0, path) != 0;
-    settings.Notch = ReadWord(NotchKey, 0, path);
-    settings.FastWithin = ReadWord(FastWithinKey, 0, path);
-    settings.Modifier = ReadModifier(path);
-    settings.WheelOver = ReadWheelOver(path);
-    for (int n = 0; n < IgnoreClassCount; ++n)
-        ReadFirstWideWord(SettingsSection, SettingsKey(IgnoreClass1Key + n), path,
-                          settings.IgnoreClass[n]);
+    WideName section(SettingsSection);
+    for (int k = 0; k < LeverKey; ++k)
+        ReadKey(SettingsKeys[k], section.text, path, reinterpret_cast<char*>(&settings),
+                SettingsKeys[k].fallback);
     for (int route = MainRoute; route < RouteCount; ++route)
-        ReadRoute(WheelRoute(route), path, settings.Routes[route]);
+        ReadRoute(route, path, settings.Routes[route]);
 }
 
 namespace {

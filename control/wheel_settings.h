@@ -1,14 +1,24 @@
 // The settings file: which file a module reads, which sections and keys it
-// holds, and how each value is read and bounded. Compiled into the module and
-// into the stand-in host, so that both read a file the same way. Uses nothing
-// but the system's profile reader, in its wide-character form, so that a
-// folder name in any language names the file.
+// holds, and how each value is read and bounded. Every key is one row of
+// SettingsKeys below, and every program and test takes its keys from there.
+// Compiled into the module and into the stand-in host, so that both read a
+// file the same way. Uses nothing but the system's profile reader, in its
+// wide-character form, so that a folder name in any language names the file.
 #pragma once
 
 #include <windows.h>
 #include <stdint.h>
 
 constexpr DWORD PathCapacity = 260;  // characters, including the terminating zero
+
+// The tables' words for pilots (what a key means, what a lever does) are
+// compiled into the stand-in host and the tests, which say them; the module,
+// which says nothing, carries none of them.
+#ifdef WHEEL_SETTINGS_WORDS
+#define PILOT_WORDS(text) text
+#else
+#define PILOT_WORDS(text) nullptr
+#endif
 
 // The key that must be held for the main route to act.
 enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
@@ -43,39 +53,32 @@ enum TurnKind { ForwardSlowTurn, ForwardFastTurn, BackSlowTurn, BackFastTurn, Tu
 
 // Each route: its section in the file, the key-state flag of the wheel
 // message that picks it (Alt has none and is asked of the keyboard; the main
-// route needs no key), and the key or button as reports name it.
+// route needs no key), the key or button as reports name it, and as the
+// stand-in host's scripts name it.
 struct RouteInfo {
     const char* section;
     WORD keyFlag;
     const char* keyName;
+    const char* scriptWord;
 };
 constexpr RouteInfo RouteTable[RouteCount] = {
-    {"Config", 0, "none"},
-    {"Ctrl", MK_CONTROL, "Ctrl"},
-    {"Shift", MK_SHIFT, "Shift"},
-    {"Alt", 0, "Alt"},
-    {"RightButton", MK_RBUTTON, "right button"},
-    {"MiddleButton", MK_MBUTTON, "middle button"},
-    {"XButton1", MK_XBUTTON1, "X button 1"},
-    {"XButton2", MK_XBUTTON2, "X button 2"},
+    {"Config", 0, "none", ""},
+    {"Ctrl", MK_CONTROL, "Ctrl", "ctrl"},
+    {"Shift", MK_SHIFT, "Shift", "shift"},
+    {"Alt", 0, "Alt", "alt"},
+    {"RightButton", MK_RBUTTON, "right button", "rbutton"},
+    {"MiddleButton", MK_MBUTTON, "middle button", "mbutton"},
+    {"XButton1", MK_XBUTTON1, "X button 1", "xbutton1"},
+    {"XButton2", MK_XBUTTON2, "X button 2", "xbutton2"},
 };
 
-// The defaults: the host's own throttle events on the main route, by kind of
-// turn, and the three switching events.
-constexpr uint32_t DefaultMainEvents[TurnKinds] = {
-    65600,  // 0x10040, forward slow
-    65598,  // 0x1003E, forward fast
-    66634,  // 0x1044A, back slow: outside the run of the other three
-    65602,  // 0x10042, back fast
-};
-constexpr uint32_t DefaultSetControlActive = 71680;    // 0x11800
-constexpr uint32_t DefaultSetControlInactive = 71681;  // 0x11801
-constexpr uint32_t DefaultToggleControl = 71682;       // 0x11802
-constexpr uint32_t DefaultReloadSettings = 71683;      // 0x11803
-constexpr uint32_t DefaultSensitivity = 120;
+// The held route whose key is each Modifier's (none for None): the key
+// that, held, also picks that route if it exists.
+constexpr WheelRoute ModifierKeyRoute[4] = {MainRoute, ShiftRoute, CtrlRoute, AltRoute};
 
 // The simulator's levers by name: each gives a route its four events, by kind
-// of turn. Forward is a turn away from the pilot.
+// of turn. Forward is a turn away from the pilot. The first row, the throttle,
+// is the main route's when it names no lever.
 struct LeverInfo {
     const char* name;
     uint32_t events[TurnKinds];
@@ -84,6 +87,7 @@ struct LeverInfo {
 constexpr int LeverCount = 14;
 extern const LeverInfo Levers[LeverCount];
 constexpr int NoLever = -1;
+constexpr int ThrottleLever = 0;
 
 // Each field bears the name of its key in the file.
 struct RouteSettings {
@@ -107,7 +111,9 @@ struct WheelSettings {
     RouteSettings Routes[RouteCount];
 };
 
-// Every key the file may hold; a route's event keys in the order of TurnKind.
+// Every key the file may hold, in the order of SettingsKeys: the module's
+// own keys, under [Config] alone, then each route's, under [Config] for the
+// main route and under a held route's own section.
 enum SettingsKey {
     SensitivityKey,
     SetControlActiveKey,
@@ -115,10 +121,7 @@ enum SettingsKey {
     ToggleControlKey,
     ReloadSettingsKey,
     SwitchSoundKey,
-    InvertKey,
     ModifierKey,
-    LeverKey,
-    PassOnKey,
     NotchKey,
     FastWithinKey,
     WheelOverKey,
@@ -126,35 +129,90 @@ enum SettingsKey {
     IgnoreClass2Key,
     IgnoreClass3Key,
     IgnoreClass4Key,
+    LeverKey,
     ForwardKey,
-    ForwardFastKey,
     BackKey,
+    ForwardFastKey,
     BackFastKey,
+    InvertKey,
+    PassOnKey,
     SettingsKeyCount
 };
 
-// How a key's value is read.
-enum KeyValue {
-    WordValue,      // a number, 0 to 65535; more saturates
-    EventValue,     // an event number, 32 bits as the profile reader yields them
-    FlagValue,      // 0 is off, any other number on
-    ModifierValue,  // the name of a key
-    LeverValue,     // the name of a lever
-    WheelOverValue, // Any, View or Main
-    ClassValue,     // the name of a window class
+// Where a key may stand.
+enum KeyPlace {
+    ModuleKey,  // [Config] alone: a field of WheelSettings
+    RouteKey,   // every route's section, [Config] for the main route: a field of RouteSettings
+};
+
+// How a key's value is read, and what the module does past its range.
+enum KeyKind {
+    WordKind,    // a number, 0 to 65535: more saturates at 65535
+    EventKind,   // an event number, 32 bits, as the profile reader yields it
+    FlagKind,    // 0 is off, any other number on
+    ChoiceKind,  // one of the key's names, its first word, any case; another counts as the first
+    LeverKind,   // the name of a lever, its first word, any case; another names none
+    ClassKind,   // the name of a window class, its first word, up to ClassNameCapacity - 1
+};
+
+// A key's default, where the file does not set it.
+enum KeyDefault {
+    FixedDefault,    // the key's fallback, on every route
+    MainRouteOnly,   // the fallback on the main route, 0 on a held one (PassOn)
+    LeverEvent,      // the lever's event of the key's turn; without one, the throttle's on
+                     // the main route and, on a held one, 0 for a slow turn and the same
+                     // direction's slow event for a fast one
 };
 
 struct SettingsKeyInfo {
     const char* name;
-    KeyValue value;
-    bool inHeldRoutes;  // also a key of the held routes' sections
+    KeyPlace place;
+    KeyKind kind;
+    KeyDefault rule;
+    uint32_t fallback;          // a number, or the index of a choice; NoLever for none
+    uint16_t offset;            // of the key's field in WheelSettings or RouteSettings
+    uint16_t size;              // of that field, in bytes
+    const char* const* choices; // ChoiceKind: the names, the one at index 0 first
+    uint8_t choiceCount;
+    uint8_t turn;               // a route's event keys: the TurnKind it sends for
+    const char* meaning;        // one line for the pilot, as the sample file says it
 };
 
-// The names in the file.
-extern const char SettingsSection[];                 // "Config"
+extern const char SettingsSection[];  // "Config"
 extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
-extern const char* const ModifierNames[4];           // "None", "Shift", "Ctrl", "Alt"
-extern const char* const WheelOverNames[3];          // "Any", "View", "Main"
+extern const char* const ModifierNames[4];   // "None", "Shift", "Ctrl", "Alt"
+extern const char* const WheelOverNames[3];  // "Any", "View", "Main"
+
+// The key of a route's event for a kind of turn.
+SettingsKey EventKeyOf(int turn);
+
+// A key's stored value as a number: a word, an event, a flag as 0 or 1, a
+// choice's index, a lever (or NoLever); 0 for a window class. route is the
+// route of a RouteKey.
+uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route = MainRoute);
+
+// What a key of a route is when the file does not set it, given what the
+// route has read so far (its lever, and its slow events for a fast one).
+uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSoFar);
+
+// The switching roles: the events that throw the control's switch and read
+// the settings again, in the order the handler tests them, each with its key,
+// its word in the stand-in host's scripts and the live window's key for it.
+enum SwitchRole { OnRole, OffRole, ToggleRole, ReloadRole, RoleCount };
+struct SwitchRoleInfo {
+    SettingsKey key;
+    const char* word;
+    char liveKey;
+};
+constexpr SwitchRoleInfo SwitchRoles[RoleCount] = {
+    {SetControlActiveKey, "on", '1'},
+    {SetControlInactiveKey, "off", '2'},
+    {ToggleControlKey, "toggle", '3'},
+    {ReloadSettingsKey, "reload", '4'},
+};
+inline uint32_t RoleEvent(const WheelSettings& settings, int role) {
+    return KeyValue(settings, SwitchRoles[role].key);
+}
 
 // The settings file of a module: the file name's extension (only a dot after
 // the last separator counts) becomes ".ini", or ".ini" is appended. False when

@@ -11,9 +11,37 @@ Module* Followed;
 HHOOK Hook;
 std::vector<FollowedWheel> Seen;
 
+std::string EventList(const std::vector<uint32_t>& events) {
+    if (events.empty())
+        return "nothing";
+    std::string list;
+    for (uint32_t event : events)
+        list += (list.empty() ? "" : ", ") + EventName(event);
+    return list;
+}
+
+// What the module did with the message, against what the host's copy of its
+// rule said it would: the two part when the DLL beside the host is not the
+// one it was built with, or the host lost track of the module's state.
+std::string Disagreement(const FollowedWheel& f) {
+    std::vector<uint32_t> expected;
+    if (f.removed && f.turn.event)
+        expected.push_back(f.turn.event);
+    UINT expectedOn = f.turn.withhold ? WM_NULL : WM_MOUSEWHEEL;
+    std::string differs;
+    if (f.events != expected)
+        differs = "the host's rule says the module sends " + EventList(expected) + ", but it sent " +
+                  EventList(f.events);
+    if (f.handedOn != expectedOn)
+        differs += std::string(differs.empty() ? "" : "; ") + "the host's rule says the simulator gets " +
+                   (expectedOn == WM_NULL ? "WM_NULL" : "the wheel message") + ", but it got " +
+                   (f.handedOn == WM_NULL ? "WM_NULL" : "the wheel message");
+    return differs;
+}
+
 LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     MSG* msg = reinterpret_cast<MSG*>(message);
-    if (msg->message != WM_MOUSEWHEEL || !Followed)
+    if (code < 0 || !msg || msg->message != WM_MOUSEWHEEL || !Followed)
         return CallNextHookEx(nullptr, code, removal, message);
     FollowedWheel f;
     f.wParam = msg->wParam;
@@ -34,11 +62,15 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
                  ? Followed->Decide(f.wParam, f.time, GetKeyState(VK_MENU) < 0, f.removed)
                  : Turn{ModifierNotHeld, -1, 0, false};
     f.notchSum = Followed->NotchSum();
-    size_t mark = SentEventCount();
+    JournalMark mark = MarkJournal();
     LRESULT result = CallNextHookEx(nullptr, code, removal, message);  // the module acts now
-    f.events = TakeSentEventsFrom(mark);
+    Journal during = TakeJournal(mark);
+    f.events = during.events;
+    f.notes = during.notes;
+    f.reloads = during.reloads;
     f.onAfter = Followed->IsControlActive() != 0;
     f.handedOn = msg->message;
+    f.disagreement = Disagreement(f);
     Seen.push_back(f);
     return result;
 }

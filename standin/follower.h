@@ -13,6 +13,7 @@
 
 #include "control/wheel_over.h"
 #include "control/wheel_turn.h"
+#include "standin/host_services.h"
 
 namespace standin {
 
@@ -30,8 +31,13 @@ struct FollowedWheel {
     Turn turn = {};         // by the module's rule
     int32_t notchSum = 0;   // after the message
     std::vector<uint32_t> events;  // sent while the module had the message
+    std::vector<std::string> notes;         // the host's, meanwhile (a sound, say)
+    std::vector<FollowedReload> reloads;    // a reload event the message sent
     bool onAfter = false;   // the control afterwards (a sent event may switch it)
     UINT handedOn = 0;      // what the simulator got: WM_MOUSEWHEEL, or WM_NULL
+    // The referee: empty when the module did what the host's own rule says
+    // it would; else what differed.
+    std::string disagreement;
 };
 
 // Puts the hook first in the chain, ahead of a hook the module has just

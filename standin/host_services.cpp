@@ -13,15 +13,15 @@ namespace {
 const int TableSize = 128;
 typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
-std::vector<std::string> Notes;
-std::vector<uint32_t> Events;
+Journal Now;
+std::vector<std::string>& Notes = Now.notes;
 std::vector<uint32_t> History;
 std::vector<Handler> Handlers;
 
 // As the simulator does, an event the module sends reaches every registered
 // handler too, the module's own among them.
 void __stdcall SendEvent(uint32_t event, uint32_t value) {
-    Events.push_back(event);
+    Now.events.push_back(event);
     History.push_back(event);
     if (value != 0)
         Notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
@@ -85,19 +85,22 @@ std::vector<void*> Table = MakeTable(std::make_integer_sequence<int, TableSize>(
 
 void* ServiceTable() { return Table.data(); }
 
-std::vector<std::string> TakeHostNotes() { return std::exchange(Notes, {}); }
+JournalMark MarkJournal() { return {Now.events.size(), Now.notes.size(), Now.reloads.size()}; }
+
+Journal TakeJournal(JournalMark from) {
+    Journal taken;
+    taken.events.assign(Now.events.begin() + long(from.events), Now.events.end());
+    taken.notes.assign(Now.notes.begin() + long(from.notes), Now.notes.end());
+    taken.reloads.assign(Now.reloads.begin() + long(from.reloads), Now.reloads.end());
+    Now.events.resize(from.events);
+    Now.notes.resize(from.notes);
+    Now.reloads.resize(from.reloads);
+    return taken;
+}
 
 void NoteForLog(const std::string& note) { Notes.push_back(note); }
 
-std::vector<uint32_t> TakeSentEvents() { return std::exchange(Events, {}); }
-
-size_t SentEventCount() { return Events.size(); }
-
-std::vector<uint32_t> TakeSentEventsFrom(size_t mark) {
-    std::vector<uint32_t> taken(Events.begin() + long(mark), Events.end());
-    Events.resize(mark);
-    return taken;
-}
+void NoteReload(const FollowedReload& reload) { Now.reloads.push_back(reload); }
 
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 

@@ -8,19 +8,38 @@
 #include <string>
 #include <vector>
 
+#include "standin/settings_check.h"
+
 namespace standin {
 
 void* ServiceTable();
 
-// What the module did through the table since the last call, as log lines.
-std::vector<std::string> TakeHostNotes();
-// A line of the host's own for the log, among those.
+// A reading the host followed at a reload event, as the module's own rule
+// reads: whether the file was read or the settings in use were kept, and
+// what the check says of the file then.
+struct FollowedReload {
+    SettingsReading reading;
+    bool kept;
+    SettingsFile file;  // as read then
+    CheckResult check;
+};
+
+// What the host saw since it was last taken: the events the module sent,
+// the host's own notes (registrations, gauge calls, sounds) and the readings
+// it followed. A step takes it whole; the follower takes what one wheel
+// message brought, from a mark.
+struct Journal {
+    std::vector<uint32_t> events;
+    std::vector<std::string> notes;
+    std::vector<FollowedReload> reloads;
+};
+struct JournalMark {
+    size_t events, notes, reloads;
+};
+JournalMark MarkJournal();
+Journal TakeJournal(JournalMark from = {0, 0, 0});
 void NoteForLog(const std::string& note);
-// Events sent through the table since the last call.
-std::vector<uint32_t> TakeSentEvents();
-// How many sent events are waiting, and those from the mark on, taken.
-size_t SentEventCount();
-std::vector<uint32_t> TakeSentEventsFrom(size_t mark);
+void NoteReload(const FollowedReload& reload);
 // Every event sent through the table since the program started, in order.
 const std::vector<uint32_t>& SentEventHistory();
 

@@ -7,6 +7,7 @@
 #include "standin/host_services.h"
 #include "standin/report.h"
 #include "standin/settings_check.h"
+#include "standin/step_result.h"
 
 namespace standin {
 namespace {
@@ -241,29 +242,33 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-void RaiseSwitchingEvent(HWND window, int key) {
-    const WheelSettings& settings = Current->Settings().values;
-    uint32_t event = key == '1' ? settings.SetControlActive
-                     : key == '2' ? settings.SetControlInactive
-                                  : settings.ToggleControl;
-    const char* role = key == '1' ? "on" : key == '2' ? "off" : "toggle";
-    if (key == '4') {
-        event = settings.ReloadSettings;
-        role = "reload";
+void ShowStep(HWND window, const StepResult& step) {
+    for (const std::string& line : DescribeStep(step, *Current))
+        Show(window, line);
+}
+
+// Keys 1 to 4 raise the switching roles' events, as keys bound to them in
+// the simulator would.
+void RaiseRoleEvent(HWND window, int role) {
+    uint32_t event = RoleEvent(Current->Settings().values, role);
+    std::string what = std::string("key ") + SwitchRoles[role].liveKey + ": " + SwitchRoles[role].word;
+    if (role == ReloadRole && !event) {
+        ShowStep(window, RefusedStep(what, "there is no reload event, as the settings say "
+                                     "ReloadSettings=0: press R to stop and start the module",
+                                     *Current));
+        return;
     }
     DispatchEvent(event);
-    if (key == '4')
+    if (role == ReloadRole)
         ChangeNoted = false;  // read again, so a later edit is said anew
-    Show(window, DescribeResult("key " + std::string(1, char(key)) + ": " + role + " " +
-                                    std::to_string(event),
-                                *Current));
+    ShowStep(window, FinishStep(what + " " + std::to_string(event), *Current));
 }
 
 void Restart(HWND window) {
     Current->Stop();
-    Show(window, DescribeResult("key R: stop", *Current));
+    ShowStep(window, FinishStep("key R: stop", *Current));
     Current->Start();
-    Show(window, DescribeResult("key R: start", *Current));
+    ShowStep(window, FinishStep("key R: start", *Current));
     const SettingsFile& file = Current->Settings();
     for (const std::string& line : CheckReport(file, CheckSettings(Current->Path(), file)))
         Show(window, line);
@@ -276,12 +281,15 @@ void NoteSettingsChange(HWND window) {
     if (ChangeNoted || !Current->SettingsChanged())
         return;
     ChangeNoted = true;
-    uint32_t reload = Current->Settings().values.ReloadSettings;
+    uint32_t reload = RoleEvent(Current->Settings().values, ReloadRole);
+    std::string key(1, SwitchRoles[ReloadRole].liveKey);
     Show(window, "The settings file has changed. The module reads it when it starts" +
-                     (reload ? " and at the reload event, " + std::to_string(reload) : std::string()) +
-                     ": press R to stop and start it now" +
-                     (reload ? std::string(", or 4 to raise the reload event") : std::string()) +
-                     "; in the simulator, a key bound to the reload event does the same.");
+                     (reload ? " and at the reload event, " + std::to_string(reload) +
+                                   ": press R to stop and start it now, or " + key +
+                                   " to raise the reload event; in the simulator, a key bound to "
+                                   "the reload event does the same."
+                             : std::string(" (ReloadSettings=0: there is no reload event): press R "
+                                           "to stop and start it now.")));
 }
 
 // What the module did with each wheel message retrieved since the last look,
@@ -292,7 +300,10 @@ void ShowFollowed(HWND window) {
         if (!wheel.removed)
             continue;
         int delta = GET_WHEEL_DELTA_WPARAM(wheel.wParam);
-        Show(window, DescribeWheel("wheel " + Signed(delta), *Current, wheel));
+        StepResult step;
+        step.what = "wheel " + Signed(delta);
+        step.wheels.push_back(wheel);
+        ShowStep(window, step);
         TakeNewEvents();
         std::string note = PartNotchNote(*Current, delta, PartNotchNoted);
         if (!note.empty())
@@ -312,9 +323,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Restart(window);
         else if (wParam == 'D')
             OpenDialog(window);
-        else if ((wParam >= '1' && wParam <= '4') || (wParam >= VK_NUMPAD1 && wParam <= VK_NUMPAD4))
-            RaiseSwitchingEvent(window, wParam >= VK_NUMPAD0 ? int(wParam - VK_NUMPAD0 + '0')
-                                                             : int(wParam));
+        else
+            for (int role = OnRole; role < RoleCount; ++role)
+                if (wParam == WPARAM(SwitchRoles[role].liveKey) ||
+                    wParam == WPARAM(VK_NUMPAD0 + SwitchRoles[role].liveKey - '0'))
+                    RaiseRoleEvent(window, role);
         TakeNewEvents();
         return 0;
     case WM_SIZE:
@@ -365,7 +378,7 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
         Show(window, line);
     // The window's thread is the one the simulator would start the module on.
     module.Start();
-    Show(window, DescribeResult("start", module));
+    ShowStep(window, FinishStep("start", module));
     SetTimer(window, SettingsTimer, 1000, nullptr);
     SetTimer(window, FollowTimer, 200, nullptr);
     SetForegroundWindow(window);
@@ -382,7 +395,8 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
         DispatchMessageA(&msg);
     }
     module.Stop();
-    log(DescribeResult("stop", module));
+    for (const std::string& line : DescribeStep(FinishStep("stop", module), module))
+        log(line);
     return 0;
 }
 

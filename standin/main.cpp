@@ -12,6 +12,7 @@
 #include "standin/report.h"
 #include "standin/script.h"
 #include "standin/settings_check.h"
+#include "standin/settings_parse.h"
 #include "standin/text.h"
 #include "standin/window_list.h"
 
@@ -31,16 +32,28 @@ const char Usage[] =
     "  --windows       list the visible windows of every program and their window classes,\n"
     "                  to name one in IgnoreClass1 to IgnoreClass4\n"
     "script steps, one a line, # starts a comment:\n"
-    "  wheel DELTA [shift] [ctrl] [alt] [rbutton] [mbutton] [xbutton1] [xbutton2]\n"
-    "                                     a wheel message, retrieved on the host thread\n"
+    "  wheel DELTA [HELD...]              a wheel message, retrieved on the host thread,\n"
+    "                                     with the keys and buttons held: HELD_WORDS\n"
     "  peek DELTA [keys as for wheel]     a wheel message peeked at, then retrieved\n"
     "  wait MS                            time passes (0 to 60000 milliseconds)\n"
-    "  event NUMBER | on | off | toggle | reload\n"
+    "  event NUMBER | ROLE_WORDS\n"
     "                                     the host dispatches an event\n"
     "  reload                             the host dispatches the reload event\n"
     "  start | stop                       the host starts or stops the module\n"
     "  SetControlActive | SetControlInactive | ToggleControl | IsControlActive\n"
     "  gauge ROUTINE [VALUE]              the host calls gauge routine 1 to 7\n";
+
+// The usage, with the held keys' and the switching roles' words from their tables.
+std::string UsageText() {
+    std::string usage = Usage, held, roles;
+    for (int route = CtrlRoute; route < RouteCount; ++route)
+        held += std::string(route == CtrlRoute ? "" : " ") + RouteTable[route].scriptWord;
+    for (int role = OnRole; role < RoleCount; ++role)
+        roles += std::string(role == OnRole ? "" : " | ") + SwitchRoles[role].word;
+    usage.replace(usage.find("HELD_WORDS"), 10, held);
+    usage.replace(usage.find("ROLE_WORDS"), 10, roles);
+    return usage;
+}
 
 void Print(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -55,7 +68,7 @@ std::string ExeFolder() {
 }
 
 int Refuse(const std::string& why) {
-    std::fprintf(stderr, "%s\n%s", why.c_str(), Usage);
+    std::fprintf(stderr, "%s\n%s", why.c_str(), UsageText().c_str());
     return 2;
 }
 
@@ -86,7 +99,7 @@ int main() {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h" || arg == "/?") {
-            std::printf("%s", Usage);
+            std::printf("%s", UsageText().c_str());
             return 0;
         } else if (arg == "--module" || arg == "--script") {
             if (!hasValue)
@@ -110,8 +123,17 @@ int main() {
                 return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
             mode = arg == "--demo" ? Demo : arg == "--live" ? Live : Check;
         } else {
+            // "-check", "/check": the option with another prefix.
+            std::string bare = arg.substr(arg.find_first_not_of("-/") == std::string::npos
+                                              ? arg.size()
+                                              : arg.find_first_not_of("-/"));
+            std::string meant;
+            for (const char* option : {"--module", "--gauge", "--check", "--demo", "--script",
+                                       "--live", "--levers", "--windows", "--help"})
+                if (!bare.empty() && standin::Lower(bare) == option + 2)
+                    meant = option;
             return Refuse("unknown option \"" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
-                          "\"");
+                          "\"" + (meant.empty() ? "" : " (did you mean " + meant + "?)"));
         }
     }
 
@@ -126,7 +148,8 @@ int main() {
     if (mode == Script) {
         std::string text, error;
         if (!standin::ReadWholeFile(scriptName, text)) {
-            std::fprintf(stderr, "cannot read the script %s\n", scriptName.c_str());
+            std::fprintf(stderr, "cannot read the script %s: %s\n", scriptName.c_str(),
+                         standin::WhyUnreadable(scriptName).c_str());
             return 2;
         }
         if (!standin::ParseScript(text, scriptName, steps, error)) {
@@ -139,26 +162,26 @@ int main() {
     std::string loadError;
     if (!module.Load(modulePath, way, loadError)) {
         std::fprintf(stderr, "%s\n", loadError.c_str());
+        // A module that will not load, or is not there: the settings file
+        // beside where it should be can be checked all the same.
+        standin::SettingsFile file = standin::ReadSettingsFile(module.Path());
         DWORD attributes = GetFileAttributesW(standin::Wide(module.Path()).c_str());
-        if (mode == Check && attributes != INVALID_FILE_ATTRIBUTES &&
-            !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            // A module that is there but will not load: its settings can be checked all the same.
-            standin::SettingsFile file = standin::ReadSettingsFile(module.Path());
-            for (const std::string& line : standin::CheckReport(
-                     file, standin::CheckSettings(module.Path(), file), false))
+        bool moduleThere = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (mode == Check && (moduleThere || file.found))
+            for (const std::string& line :
+                 standin::CheckReport(file, standin::CheckSettings(module.Path(), file), false))
                 Print(line);
-        }
         return mode == Check ? 2 : 1;
     }
     // The check comes first: a pilot with a mistake in the file sees it at once.
-    std::vector<std::string> warnings = standin::CheckSettings(module.Path(), module.Settings());
-    std::vector<std::string> report = standin::CheckReport(module.Settings(), warnings);
+    standin::CheckResult check = standin::CheckSettings(module.Path(), module.Settings());
+    std::vector<std::string> report = standin::CheckReport(module.Settings(), check);
     for (const std::string& line : standin::SettingsReport(module))
         report.push_back(line);
     if (mode == Check) {
         for (const std::string& line : report)
             Print(line);
-        return warnings.empty() ? 0 : 1;
+        return check.warnings.empty() ? 0 : 1;
     }
     if (mode == Live)
         return standin::RunLive(module, report, Print);
@@ -170,7 +193,9 @@ int main() {
     standin::RunScript(steps, module, Print);
     if (module.Started()) {
         module.Stop();
-        Print(standin::DescribeResult("stop (the script's end)", module));
+        for (const std::string& line :
+             standin::DescribeStep(standin::FinishStep("stop (the script's end)", module), module))
+            Print(line);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "standin/follower.h"
 #include "standin/host_services.h"
+#include "standin/settings_check.h"
 #include "standin/text.h"
 
 namespace standin {
@@ -79,13 +80,12 @@ void Module::Dispatched(uint32_t event) {
     if (!started_ || !event || event != settings_.values.ReloadSettings)
         return;
     SettingsFile read = ReadSettingsFile(path_);
-    if (read.reading != SettingsRead) {
-        NoteForLog("the module kept the settings in use, notch sum and all: " +
-                   ReadingWords(read.reading));
-        return;
+    bool kept = read.reading != SettingsRead;
+    if (!kept) {
+        settings_ = read;
+        ResetTurnState(settings_.values, turns_);
     }
-    settings_ = read;
-    ResetTurnState(settings_.values, turns_);
+    NoteReload({read.reading, kept, read, CheckSettings(path_, read)});
 }
 
 bool Module::Load(const std::string& path, LoadWay way, std::string& error) {

@@ -12,19 +12,70 @@ const size_t ResultColumn = 26;
 
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
-std::string Events(const RouteSettings& route) {
-    // The lever it names, or the one whose four events it has.
-    int named = route.Lever;
-    for (int l = 0; l < LeverCount && named == NoLever; ++l)
-        if (std::equal(route.Events, route.Events + TurnKinds, Levers[l].events))
-            named = l;
-    std::string lever = named != NoLever ? std::string("lever ") + Levers[named].name + ": " : "";
+std::string Either(const std::vector<std::string>& names) {
+    std::string all;
+    for (size_t i = 0; i < names.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return all;
+}
+
+// A route's events, and the lever they come from: the one it names (on the
+// main route, the throttle by default), less the events its keys override.
+std::string Events(int route, const RouteSettings& r) {
+    int lever = r.Lever != NoLever ? r.Lever : route == MainRoute ? ThrottleLever : NoLever;
+    std::vector<std::string> overriding;
+    RouteSettings soFar = r;
+    for (int turn = 0; turn < TurnKinds && lever != NoLever; ++turn) {
+        SettingsKey key = EventKeyOf(turn);
+        if (r.Events[turn] != KeyDefaultValue(key, route, soFar))
+            overriding.push_back(SettingsKeys[key].name);
+    }
+    std::string from;
+    if (lever != NoLever)
+        from = std::string("lever ") + Levers[lever].name + (r.Lever == NoLever ? " (the default)" : "") +
+               (overriding.empty() ? ""
+                                   : "; " + Either(overriding) + (overriding.size() == 1 ? " overrides" : " override") +
+                                         (overriding.size() == TurnKinds ? " all its events" : " its own")) +
+               ": ";
     auto number = [&](TurnKind kind) {
-        uint32_t event = route.Events[kind];
+        uint32_t event = r.Events[kind];
         return event ? std::to_string(event) : std::string("none");
     };
-    return lever + "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
-           number(BackSlowTurn) + ", fast " + number(BackFastTurn);
+    // Its flags, where they are not at their defaults.
+    std::string flags;
+    const std::pair<SettingsKey, bool> routeFlags[] = {{InvertKey, r.Invert}, {PassOnKey, r.PassOn}};
+    for (const auto& flag : routeFlags)
+        if (uint32_t(flag.second) != KeyDefaultValue(flag.first, route, r))
+            flags += std::string("; ") + SettingsKeys[flag.first].name + " " + Flag(flag.second);
+    return from + "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
+           number(BackSlowTurn) + ", fast " + number(BackFastTurn) + flags;
+}
+
+// The keys of [Config] the file sets to other than their defaults, as
+// "Sensitivity 60, SwitchSound on"; empty when there are none.
+std::string ModuleKeysSet(const WheelSettings& s) {
+    std::string set;
+    for (int k = 0; k < SettingsKeyCount; ++k) {
+        const SettingsKeyInfo& key = SettingsKeys[k];
+        if (key.place != ModuleKey)
+            continue;
+        std::string value;
+        if (key.kind == ClassKind) {
+            const WCHAR* name = reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(&s) + key.offset);
+            if (name[0])
+                value = Utf8(name, wcslen(name));
+        } else {
+            uint32_t used = KeyValue(s, SettingsKey(k));
+            if (used != KeyDefaultValue(SettingsKey(k), MainRoute, s.Routes[MainRoute]))
+                value = key.kind == FlagKind     ? Flag(used)
+                        : key.kind == ChoiceKind ? std::string(key.choices[used])
+                        : key.kind == EventKind && !used ? std::string("0 (none)")
+                                                         : std::to_string(used);
+        }
+        if (!value.empty())
+            set += (set.empty() ? "" : ", ") + std::string(key.name) + " " + value;
+    }
+    return set;
 }
 
 // What the last start found of the settings file, and what applies.
@@ -53,12 +104,6 @@ std::string Lines(const std::string& what, const std::vector<std::string>& resul
     return out;
 }
 
-// What the host noted beside the events: registrations, gauge calls.
-void AddHostNotes(std::vector<std::string>& results) {
-    for (const std::string& note : TakeHostNotes())
-        results.push_back(note);
-}
-
 }  // namespace
 
 std::vector<std::string> SettingsReport(const Module& module) {
@@ -67,42 +112,22 @@ std::vector<std::string> SettingsReport(const Module& module) {
                     (module.Way() == LoadWay::ByName
                          ? ", loaded by name (table through Panels, then DLLStart)"
                          : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
-    const SettingsFile& file = module.Settings();
+    for (const std::string& line : SettingsSummary(module.Settings()))
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> SettingsSummary(const SettingsFile& file) {
+    std::vector<std::string> lines;
     if (file.path.empty())
         lines.push_back("Settings: none: the module's path is too long to name a settings file"
                         " beside it, so the defaults apply");
     else
         lines.push_back("Settings: " + file.path + ReadingState(file.reading));
     const WheelSettings& s = file.values;
-    const RouteSettings& main = s.Routes[MainRoute];
-    lines.push_back("          Sensitivity " + std::to_string(s.Sensitivity) + ", SetControlActive " +
-                    std::to_string(s.SetControlActive) + ", SetControlInactive " +
-                    std::to_string(s.SetControlInactive) + ", ToggleControl " +
-                    std::to_string(s.ToggleControl));
-    lines.push_back("          ReloadSettings " +
-                    (s.ReloadSettings ? std::to_string(s.ReloadSettings) : std::string("off")) +
-                    ", SwitchSound " + Flag(s.SwitchSound));
-    lines.push_back("          Invert " + Flag(main.Invert) + ", Modifier " +
-                    ModifierNames[s.Modifier] + ", PassOn " + Flag(main.PassOn));
-    lines.push_back("          Notch " +
-                    (s.Notch ? std::to_string(s.Notch) + " (whole notches count)"
-                             : std::string("off (every message counts)")) +
-                    ", FastWithin " +
-                    (s.FastWithin ? std::to_string(s.FastWithin) + " ms" : std::string("off")));
-    if (s.WheelOver != OverAnyWindow || s.IgnoreClass[0][0] || s.IgnoreClass[1][0] ||
-        s.IgnoreClass[2][0] || s.IgnoreClass[3][0]) {
-        const char* const rules[] = {"any window", "the view: dialogs, lists and menus keep the wheel",
-                                     "the main window's view: floating panels, dialogs, lists and "
-                                     "menus keep the wheel"};
-        std::string line = "          WheelOver " + std::string(WheelOverNames[s.WheelOver]) +
-                           " (the wheel moves a lever over " + rules[s.WheelOver] + ")";
-        for (int n = 0; n < IgnoreClassCount; ++n)
-            if (s.IgnoreClass[n][0])
-                line += ", IgnoreClass" + std::to_string(n + 1) + " " +
-                        Utf8(s.IgnoreClass[n], wcslen(s.IgnoreClass[n]));
-        lines.push_back(line);
-    }
-    lines.push_back("          Main route: " + Events(main));
+    std::string set = ModuleKeysSet(s);
+    lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
+    lines.push_back("          Main route: " + Events(MainRoute, s.Routes[MainRoute]));
     bool any = false;
     for (int route = CtrlRoute; route < RouteCount; ++route) {
         const RouteSettings& held = s.Routes[route];
@@ -112,25 +137,55 @@ std::vector<std::string> SettingsReport(const Module& module) {
             lines.push_back("          Held routes, the first held in this order wins:");
         any = true;
         lines.push_back("            [" + std::string(RouteTable[route].section) + "] while " +
-                        RouteTable[route].keyName + " is held: " + Events(held) + "; Invert " +
-                        Flag(held.Invert) + ", PassOn " + Flag(held.PassOn));
+                        RouteTable[route].keyName + " is held: " + Events(route, held));
     }
     if (!any)
         lines.push_back("          Held routes: none");
     return lines;
 }
 
-std::string DescribeResult(const std::string& what, Module& module, bool withheld) {
-    std::string state = std::string("control ") + StateName(module.IsControlActive());
+// What a reload read, as the module reads it: the check's findings and the
+// settings in effect, or why the settings in use were kept.
+void AddReloads(const std::vector<FollowedReload>& reloads, std::vector<std::string>& lines) {
+    for (const FollowedReload& reload : reloads) {
+        if (reload.kept) {
+            lines.push_back("          The module kept the settings in use, notch sum and all: " +
+                            ReadingWords(reload.reading));
+            continue;
+        }
+        lines.push_back("          The module read its settings again:");
+        for (const std::string& line : CheckReport(reload.file, reload.check))
+            lines.push_back(line);
+        for (const std::string& line : SettingsSummary(reload.file))
+            lines.push_back(line);
+    }
+}
+
+std::vector<std::string> DescribeStep(const StepResult& step, const Module& module) {
+    std::vector<std::string> lines;
+    // A message peeked at, then removed: the removal is "then removed".
+    for (size_t i = 0; i < step.wheels.size(); ++i) {
+        const FollowedWheel& wheel = step.wheels[i];
+        bool afterPeek = i > 0 && wheel.removed && !step.wheels[0].removed;
+        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : step.what, module, wheel));
+        AddReloads(wheel.reloads, lines);
+    }
+    if (!step.wheels.empty() && step.journal.events.empty() && step.journal.notes.empty() &&
+        step.journal.reloads.empty())
+        return lines;
+    std::string state = std::string("control ") + StateName(step.controlAfter);
     std::vector<std::string> results;
-    for (uint32_t event : TakeSentEvents())
+    for (uint32_t event : step.journal.events)
         results.push_back(EventName(event) + ", " + state);
-    if (withheld)
-        results.push_back("the simulator got WM_NULL in its place");
-    AddHostNotes(results);
+    for (const std::string& note : step.journal.notes)
+        results.push_back(note);
+    if (!step.instead.empty())
+        results.push_back(step.instead);
     if (results.empty())
         results.push_back(state);
-    return Lines(what, results);
+    lines.push_back(Lines(step.what, results));
+    AddReloads(step.journal.reloads, lines);
+    return lines;
 }
 
 // Why WheelOver left a message alone, in a pilot's words.
@@ -204,7 +259,11 @@ std::string DescribeWheel(const std::string& what, const Module& module,
     }
     if (wheel.handedOn == WM_NULL)
         results.push_back("the simulator got WM_NULL in its place");
-    AddHostNotes(results);
+    for (const std::string& note : wheel.notes)
+        results.push_back(note);
+    if (!wheel.disagreement.empty())
+        results.push_back("! the stand-in host and the module disagree: " + wheel.disagreement +
+                          ". Is the DLL the one that came with this program?");
     return Lines(shown, results);
 }
 
@@ -224,14 +283,27 @@ std::string PartNotchNote(const Module& module, int delta, bool& noted) {
 namespace standin {
 
 std::vector<std::string> LeverTable() {
-    std::vector<std::string> lines = {
-        "| `Lever` | forward, slow | forward, fast | back, slow | back, fast | forward means |",
-        "|---|---|---|---|---|---|"};
+    // Columns as wide as their widest entry, two spaces apart.
+    const char* const heads[] = {"Lever", "forward, slow", "forward, fast", "back, slow", "back, fast",
+                                 "forward means"};
+    std::vector<std::vector<std::string>> rows = {std::vector<std::string>(heads, heads + 6)};
     for (const LeverInfo& lever : Levers) {
-        std::string row = std::string("| `") + lever.name + "` |";
+        std::vector<std::string> row = {lever.name};
         for (uint32_t event : lever.events)
-            row += " " + std::to_string(event) + " |";
-        lines.push_back(row + " " + lever.forwardMeans + " |");
+            row.push_back(std::to_string(event));
+        row.push_back(lever.forwardMeans);
+        rows.push_back(row);
+    }
+    size_t widths[6] = {};
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    std::vector<std::string> lines;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? row[c] + std::string(widths[c] + 2 - row[c].size(), ' ') : row[c];
+        lines.push_back(line);
     }
     return lines;
 }

@@ -7,22 +7,26 @@
 
 #include "standin/follower.h"
 #include "standin/module.h"
+#include "standin/step_result.h"
 
 namespace standin {
 
 // Which module was loaded how, which settings file it reads and what it holds.
 std::vector<std::string> SettingsReport(const Module& module);
+// The settings file and what it holds: the keys of [Config] that differ from
+// their defaults, and each route's events.
+std::vector<std::string> SettingsSummary(const SettingsFile& file);
 
-// The log line for a step: what was done, then "-> " and each result, one a
-// line, aligned. withheld: the wheel message reached the simulator as WM_NULL.
-std::string DescribeResult(const std::string& what, Module& module, bool withheld = false);
+// The log lines for a step: what was done, then "-> " and each result, one a
+// line, aligned; a wheel message the module saw during it, each with what it
+// made of it; and what a reload read.
+std::vector<std::string> DescribeStep(const StepResult& step, const Module& module);
 
-// The same for a wheel message the module has seen, with what it made of it.
+// The log line for one wheel message, by the step's name for it.
 std::string DescribeWheel(const std::string& what, const Module& module,
                           const FollowedWheel& wheel);
 
-// The levers a route can name, with their events, as a table in the
-// README's own format.
+// The levers a route can name, with their events, as a plain table.
 std::vector<std::string> LeverTable();
 
 // Said once, the first time a wheel sends part-notches while Notch is off:

@@ -41,6 +41,24 @@ std::string Quoted(const std::string& word) {
                                       : word + "\"");
 }
 
+// "shift, ctrl, alt, rbutton, mbutton, xbutton1 and xbutton2".
+std::string HeldWords() {
+    std::string words;
+    for (int route = CtrlRoute; route < RouteCount; ++route)
+        words += std::string(route == CtrlRoute ? "" : route + 1 == RouteCount ? " and " : ", ") +
+                 RouteTable[route].scriptWord;
+    return words;
+}
+
+// "on, off, toggle or reload".
+std::string RoleWords() {
+    std::string words;
+    for (int role = OnRole; role < RoleCount; ++role)
+        words += std::string(role == OnRole ? "" : role + 1 == RoleCount ? " or " : ", ") +
+                 SwitchRoles[role].word;
+    return words;
+}
+
 bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     std::string name = Lower(words[0]);
     size_t arguments = words.size() - 1;
@@ -65,24 +83,16 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
         step.delta = int32_t(number);
         for (size_t i = 2; i < words.size(); ++i) {
             std::string key = Lower(words[i]);
-            if (key == "shift")
-                step.keys |= MK_SHIFT;
-            else if (key == "ctrl")
-                step.keys |= MK_CONTROL;
-            else if (key == "alt")
+            int route = CtrlRoute;
+            while (route < RouteCount && key != RouteTable[route].scriptWord)
+                ++route;
+            if (route == AltRoute) {
                 step.alt = true;
-            else if (key == "rbutton")
-                step.keys |= MK_RBUTTON;
-            else if (key == "mbutton")
-                step.keys |= MK_MBUTTON;
-            else if (key == "xbutton1")
-                step.keys |= MK_XBUTTON1;
-            else if (key == "xbutton2")
-                step.keys |= MK_XBUTTON2;
-            else {
-                why = name + " takes the held keys and buttons shift, ctrl, alt, rbutton, mbutton, "
-                      "xbutton1 and xbutton2 after its delta, not " +
-                      Quoted(words[i]);
+            } else if (route < RouteCount) {
+                step.keys |= RouteTable[route].keyFlag;
+            } else {
+                why = name + " takes the held keys and buttons " + HeldWords() +
+                      " after its delta, not " + Quoted(words[i]);
                 return false;
             }
         }
@@ -90,26 +100,23 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     }
     if (name == "event") {
         step.kind = StepKind::Event;
-        std::string role = arguments == 1 ? Lower(words[1]) : "";
-        if (role == "on")
-            step.role = EventRole::On;
-        else if (role == "off")
-            step.role = EventRole::Off;
-        else if (role == "toggle")
-            step.role = EventRole::Toggle;
-        else if (role == "reload")
-            step.role = EventRole::Reload;
-        else if (arguments == 1 && ParseNumber(words[1], 0, 4294967295LL, number))
-            step.number = uint32_t(number);
-        else {
-            why = "event needs one event number from 0 to 4294967295, or on, off, toggle or reload";
-            return false;
+        std::string word = arguments == 1 ? Lower(words[1]) : "";
+        for (int role = OnRole; role < RoleCount; ++role)
+            if (word == SwitchRoles[role].word)
+                step.role = role;
+        if (step.role == NoRole) {
+            if (arguments == 1 && ParseNumber(words[1], 0, 4294967295LL, number)) {
+                step.number = uint32_t(number);
+            } else {
+                why = "event needs one event number from 0 to 4294967295, or " + RoleWords();
+                return false;
+            }
         }
         return true;
     }
     if (name == "reload") {
         step.kind = StepKind::Event;
-        step.role = EventRole::Reload;
+        step.role = ReloadRole;
         if (arguments) {
             why = "reload takes nothing after it, not " + Quoted(words[1]);
             return false;
@@ -171,15 +178,7 @@ std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_stri
 
 // The switching events the module listens for: those of its last start.
 uint32_t EventFor(const Step& step, const Module& module) {
-    const WheelSettings& settings = module.Settings().values;
-    switch (step.role) {
-    case EventRole::On: return settings.SetControlActive;
-    case EventRole::Off: return settings.SetControlInactive;
-    case EventRole::Toggle: return settings.ToggleControl;
-    case EventRole::Reload: return settings.ReloadSettings;
-    case EventRole::Number: break;
-    }
-    return step.number;
+    return step.role == NoRole ? step.number : RoleEvent(module.Settings().values, step.role);
 }
 
 }  // namespace
@@ -225,94 +224,90 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
     return false;
 }
 
+// One step, done on this thread as the simulator's own loop would, and
+// what came of it.
+StepResult RunStep(const Step& step, Module& module) {
+    switch (step.kind) {
+    case StepKind::Comment:
+        break;
+    case StepKind::Wait:
+        Sleep(step.number);
+        return FinishStep("wait " + std::to_string(step.number) + " ms", module);
+    case StepKind::Wheel:
+    case StepKind::Peek: {
+        bool peek = step.kind == StepKind::Peek;
+        std::string what = (peek ? "peek " : "wheel ") + Signed(step.delta);
+        for (int route = CtrlRoute; route < RouteCount; ++route)
+            if (route == AltRoute ? step.alt : (step.keys & RouteTable[route].keyFlag) != 0)
+                what += std::string(" ") + RouteTable[route].scriptWord;
+        // Retrieved on this thread: the host's hook follows what the module
+        // does with it.
+        HoldAlt(step.alt);
+        const WPARAM wParam = MAKEWPARAM(step.keys, WORD(step.delta));
+        PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
+        MSG msg = {};
+        if (peek)
+            PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
+        PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
+        HoldAlt(false);
+        return FinishStep(what, module);
+    }
+    case StepKind::Event: {
+        uint32_t event = EventFor(step, module);
+        std::string what = "event " + std::to_string(event);
+        if (step.role != NoRole)
+            what += std::string(" (") + SwitchRoles[step.role].word + ")";
+        if (step.role == ReloadRole && !event)
+            return RefusedStep("reload", "there is no reload event, as the settings say "
+                               "ReloadSettings=0: nothing was raised", module);
+        DispatchEvent(event);
+        return FinishStep(what, module);
+    }
+    case StepKind::SetControlActive:
+        module.SetControlActive();
+        return FinishStep("SetControlActive", module);
+    case StepKind::SetControlInactive:
+        module.SetControlInactive();
+        return FinishStep("SetControlInactive", module);
+    case StepKind::ToggleControl: {
+        int32_t now = module.ToggleControl();
+        return FinishStep("ToggleControl = " + std::to_string(now), module);
+    }
+    case StepKind::IsControlActive: {
+        int32_t now = module.IsControlActive();
+        return FinishStep("IsControlActive = " + std::to_string(now), module);
+    }
+    case StepKind::Start:
+        module.Start();
+        return FinishStep("start", module);
+    case StepKind::Stop:
+        module.Stop();
+        return FinishStep("stop", module);
+    case StepKind::Gauge: {
+        std::string what = "gauge " + std::to_string(step.number);
+        if (step.number == 2 || step.number == 5)
+            what += " " + std::to_string(step.value);
+        module.CallGaugeRoutine(int(step.number), step.value);
+        return FinishStep(what, module);
+    }
+    }
+    return FinishStep("", module);
+}
+
 void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
     bool partNotchNoted = false;
     for (const Step& step : steps) {
-        std::string what;
-        switch (step.kind) {
-        case StepKind::Comment:
+        if (step.kind == StepKind::Comment) {
             log(step.text);
             continue;
-        case StepKind::Wait:
-            Sleep(step.number);
-            what = "wait " + std::to_string(step.number) + " ms";
-            break;
-        case StepKind::Wheel:
-        case StepKind::Peek: {
-            bool peek = step.kind == StepKind::Peek;
-            what = (peek ? "peek " : "wheel ") + Signed(step.delta);
-            if (step.keys & MK_SHIFT)
-                what += " shift";
-            if (step.keys & MK_CONTROL)
-                what += " ctrl";
-            if (step.alt)
-                what += " alt";
-            const struct {
-                WORD flag;
-                const char* name;
-            } buttons[] = {{MK_RBUTTON, " rbutton"}, {MK_MBUTTON, " mbutton"},
-                           {MK_XBUTTON1, " xbutton1"}, {MK_XBUTTON2, " xbutton2"}};
-            for (const auto& b : buttons)
-                if (step.keys & b.flag)
-                    what += b.name;
-            // Retrieved on this thread, as the simulator's own loop would:
-            // the host's hook follows what the module does with it.
-            HoldAlt(step.alt);
-            const WPARAM wParam = MAKEWPARAM(step.keys, WORD(step.delta));
-            PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
-            MSG msg = {};
-            if (peek)
-                PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
-            PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
-            HoldAlt(false);
-            for (const FollowedWheel& wheel : TakeFollowed())
-                log(DescribeWheel(wheel.removed && peek ? "  then removed" : what, module, wheel));
+        }
+        for (const std::string& line : DescribeStep(RunStep(step, module), module))
+            log(line);
+        if (step.kind == StepKind::Wheel || step.kind == StepKind::Peek) {
             std::string note = PartNotchNote(module, step.delta, partNotchNoted);
             if (!note.empty())
                 log(note);
-            continue;
         }
-        case StepKind::Event: {
-            uint32_t event = EventFor(step, module);
-            what = "event " + std::to_string(event);
-            if (step.role != EventRole::Number)
-                what += step.role == EventRole::On       ? " (on)"
-                        : step.role == EventRole::Off    ? " (off)"
-                        : step.role == EventRole::Toggle ? " (toggle)"
-                                                         : " (reload)";
-            DispatchEvent(event);
-            break;
-        }
-        case StepKind::SetControlActive:
-            what = "SetControlActive";
-            module.SetControlActive();
-            break;
-        case StepKind::SetControlInactive:
-            what = "SetControlInactive";
-            module.SetControlInactive();
-            break;
-        case StepKind::ToggleControl:
-            what = "ToggleControl = " + std::to_string(module.ToggleControl());
-            break;
-        case StepKind::IsControlActive:
-            what = "IsControlActive = " + std::to_string(module.IsControlActive());
-            break;
-        case StepKind::Start:
-            what = "start";
-            module.Start();
-            break;
-        case StepKind::Stop:
-            what = "stop";
-            module.Stop();
-            break;
-        case StepKind::Gauge:
-            what = "gauge " + std::to_string(step.number);
-            if (step.number == 2 || step.number == 5)
-                what += " " + std::to_string(step.value);
-            module.CallGaugeRoutine(int(step.number), step.value);
-            break;
-        }
-        log(DescribeResult(what, module));
     }
 }
 
@@ -320,15 +315,16 @@ std::string DemoScript(const WheelSettings& s) {
     // With the usual settings the commentary can say what each turn sends;
     // with others the results say it.
     const RouteSettings& main = s.Routes[MainRoute];
-    bool usual = s.Sensitivity == DefaultSensitivity && !s.Notch && !s.FastWithin && !main.Invert;
+    bool usual = s.Sensitivity == SettingsKeys[SensitivityKey].fallback && !s.Notch && !s.FastWithin &&
+                 !main.Invert;
     for (int kind = 0; kind < TurnKinds; ++kind)
-        usual = usual && main.Events[kind] == DefaultMainEvents[kind];
+        usual = usual && main.Events[kind] == Levers[ThrottleLever].events[kind];
     auto say = [usual](const char* what, const char* speed) {
         return std::string(what) + (usual ? std::string(": ") + speed : std::string());
     };
     // The wheel moves the throttle only while the modifier is held.
-    const char* held[] = {"", " shift", " ctrl", " alt"};
-    std::string keys = held[s.Modifier];
+    std::string keys = s.Modifier ? std::string(" ") + RouteTable[ModifierKeyRoute[s.Modifier]].scriptWord
+                                  : std::string();
     // An event that is none of the switching events.
     uint32_t other = 65600;
     while (other == s.SetControlActive || other == s.SetControlInactive || other == s.ToggleControl)

@@ -27,8 +27,8 @@ enum class StepKind {
     Comment,  // a whole-line comment, shown in the log as it stands
 };
 
-// An event step names a number or one of the three switching events by role.
-enum class EventRole { Number, On, Off, Toggle, Reload };
+// An event step names a number, or a switching role (SwitchRoles).
+constexpr int NoRole = -1;
 
 struct Step {
     StepKind kind = StepKind::Comment;
@@ -36,7 +36,7 @@ struct Step {
     int32_t delta = 0;  // wheel
     WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
     bool alt = false;   // wheel: Alt held on the keyboard
-    EventRole role = EventRole::Number;
+    int role = NoRole;    // event: the switching role it raises, or NoRole for a number
     uint32_t number = 0;  // event id, gauge routine, or milliseconds to wait
     uint32_t value = 0;   // gauge routine argument
     std::string text;     // comment

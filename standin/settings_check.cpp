@@ -11,12 +11,29 @@
 namespace standin {
 namespace {
 
-// A line as the pilot wrote it, cut to a readable length, with any control
-// character shown as ?.
+// What the check finds, each on its line (0: of the whole file), gathered
+// and then put in line order.
+struct Findings {
+    struct Finding {
+        int line;
+        bool note;
+        std::string text;
+    };
+    std::vector<Finding> found;
+    void Warn(int line, const std::string& text) { found.push_back({line, false, text}); }
+    void Note(int line, const std::string& text) { found.push_back({line, true, text}); }
+};
+
+std::string Where(int line) { return line ? "line " + std::to_string(line) + ": " : ""; }
+
+// A line as the pilot wrote it, cut to a readable length, a tab shown as a
+// space and any other control character as ?.
 std::string Shown(const std::string& text) {
     std::string shown = text.size() > 60 ? text.substr(0, 57) + "..." : text;
     for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20)
+        if (c == '\t')
+            c = ' ';
+        else if (static_cast<unsigned char>(c) < 0x20)
             c = '?';
     return shown;
 }
@@ -39,8 +56,31 @@ size_t Distance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// " (did you mean X?)" for the nearest known name, when one is near enough.
+struct Alias {
+    const char* written;
+    const char* meant;
+};
+
+// Names pilots write for the module's own: keys of the keyboard, buttons.
+const Alias Aliases[] = {
+    {"control", "Ctrl"}, {"ctl", "Ctrl"},     {"strg", "Ctrl"},      {"alternate", "Alt"},
+    {"menu", "Alt"},     {"altgr", "Alt"},    {"shft", "Shift"},     {"off", "None"},
+    {"rmb", "RightButton"}, {"mmb", "MiddleButton"}, {"right", "RightButton"},
+    {"middle", "MiddleButton"}, {"wheel", "MiddleButton"}, {"x1", "XButton1"}, {"x2", "XButton2"},
+};
+
+// " (did you mean X?)" for a known name the pilot's is an alias of, or the
+// nearest one when it is near enough. The held routes' words of the
+// stand-in's scripts ("rbutton") are aliases of their sections too.
 std::string Nearest(const std::string& name, const std::vector<std::string>& known) {
+    auto offer = [](const std::string& meant) { return " (did you mean " + meant + "?)"; };
+    for (const Alias& alias : Aliases)
+        if (Same(name, alias.written) && std::find(known.begin(), known.end(), alias.meant) != known.end())
+            return offer(alias.meant);
+    for (const RouteInfo& route : RouteTable)
+        if (route.scriptWord[0] && Same(name, route.scriptWord) &&
+            std::find(known.begin(), known.end(), route.section) != known.end())
+            return offer(route.section);
     std::string best;
     size_t bestDistance = std::string::npos;
     for (const std::string& candidate : known) {
@@ -51,26 +91,13 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
         }
     }
     size_t allowed = std::max<size_t>(2, best.size() / 3);
-    return bestDistance <= allowed ? " (did you mean " + best + "?)" : "";
-}
-
-// Names pilots write for the modifier keys, and the module's own name.
-std::string ModifierSuggestion(const std::string& name) {
-    const struct {
-        const char* written;
-        const char* meant;
-    } aliases[] = {{"control", "Ctrl"}, {"ctl", "Ctrl"}, {"strg", "Ctrl"}, {"alternate", "Alt"},
-                   {"menu", "Alt"}, {"altgr", "Alt"}, {"shft", "Shift"}, {"off", "None"}};
-    for (const auto& alias : aliases)
-        if (Same(name, alias.written))
-            return std::string(" (did you mean ") + alias.meant + "?)";
-    return Nearest(name, {"None", "Shift", "Ctrl", "Alt"});
+    return bestDistance <= allowed ? offer(best) : "";
 }
 
 std::vector<std::string> KeyNames(int section) {
     std::vector<std::string> names;
     for (const SettingsKeyInfo& key : SettingsKeys)
-        if (section == MainRoute || key.inHeldRoutes)
+        if (section == MainRoute || key.place == RouteKey)
             names.push_back(key.name);
     return names;
 }
@@ -89,64 +116,46 @@ std::string AllSections() {
     return all;
 }
 
-std::string Where(int line) { return line ? "line " + std::to_string(line) + ": " : ""; }
-
-// 0, 1, 2: the on, off and toggle switches; 3: the reload event.
-std::string SwitchName(int which) { return SettingsKeys[SetControlActiveKey + which].name; }
-
-// The value the module reads for a key of a section. A held route that does
-// not exist reads nothing but its Forward and Back, which are 0.
-uint32_t UsedValue(const WheelSettings& s, int section, SettingsKey key) {
-    const RouteSettings& route = s.Routes[section];
-    switch (key) {
-    case SensitivityKey: return s.Sensitivity;
-    case SetControlActiveKey: return s.SetControlActive;
-    case SetControlInactiveKey: return s.SetControlInactive;
-    case ToggleControlKey: return s.ToggleControl;
-    case ReloadSettingsKey: return s.ReloadSettings;
-    case SwitchSoundKey: return s.SwitchSound;
-    case ModifierKey: return s.Modifier;
-    case LeverKey: return uint32_t(route.Lever);
-    case NotchKey: return s.Notch;
-    case FastWithinKey: return s.FastWithin;
-    case WheelOverKey: return s.WheelOver;
-    case IgnoreClass1Key:
-    case IgnoreClass2Key:
-    case IgnoreClass3Key:
-    case IgnoreClass4Key: return 0;  // a name: the check reads it from the line
-    case InvertKey: return route.Exists && route.Invert;
-    case PassOnKey: return route.Exists && route.PassOn;
-    case ForwardKey:
-    case ForwardFastKey:
-    case BackKey:
-    case BackFastKey: return route.Exists ? route.Events[key - ForwardKey] : 0;
-    default: return 0;
-    }
+// "None, Shift, Ctrl or Alt".
+std::string Either(const std::vector<std::string>& names) {
+    std::string all;
+    for (size_t i = 0; i < names.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return all;
 }
 
-// What the module uses for a key when its line is deleted.
-uint32_t DefaultValue(const WheelSettings& s, int section, SettingsKey key) {
-    bool held = section != MainRoute;
-    int lever = s.Routes[section].Lever;
-    if (lever != NoLever && key >= ForwardKey && key <= BackFastKey)
-        return Levers[lever].events[key - ForwardKey];
-    switch (key) {
-    case SensitivityKey: return DefaultSensitivity;
-    case SetControlActiveKey: return DefaultSetControlActive;
-    case SetControlInactiveKey: return DefaultSetControlInactive;
-    case ToggleControlKey: return DefaultToggleControl;
-    case ReloadSettingsKey: return DefaultReloadSettings;
-    case PassOnKey: return held ? 0 : 1;
-    case ForwardFastKey: return held ? UsedValue(s, section, ForwardKey) : DefaultMainEvents[ForwardFastTurn];
-    case BackFastKey: return held ? UsedValue(s, section, BackKey) : DefaultMainEvents[BackFastTurn];
-    case ForwardKey: return held ? 0 : DefaultMainEvents[ForwardSlowTurn];
-    case BackKey: return held ? 0 : DefaultMainEvents[BackSlowTurn];
-    default: return 0;
+std::vector<std::string> ChoiceNames(const SettingsKeyInfo& key) {
+    return std::vector<std::string>(key.choices, key.choices + key.choiceCount);
+}
+
+std::vector<std::string> LeverNames() {
+    std::vector<std::string> names;
+    for (const LeverInfo& lever : Levers)
+        names.push_back(lever.name);
+    return names;
+}
+
+std::string RoleKeyName(int role) { return SettingsKeys[SwitchRoles[role].key].name; }
+
+// What the module makes of a key's value, in words: a number, on or off, a
+// name, no lever.
+std::string UsedWords(const SettingsKeyInfo& key, uint32_t used) {
+    switch (key.kind) {
+    case WordKind:
+    case EventKind: return std::to_string(used);
+    case FlagKind: return used ? "1 (on)" : "0 (off)";
+    case ChoiceKind: return key.choices[used];
+    case LeverKind:
+        return int32_t(used) == NoLever ? "no lever: the events the route has without one"
+                                        : std::string("the lever ") + Levers[used].name;
+    case ClassKind: return "no window class";
     }
+    return "";
 }
 
 // The profile reader's number for a plain decimal value: it reads at most 29
-// characters, and wraps past 32 bits.
+// characters, and wraps past 32 bits (both seen on Wine's reader; the
+// referee below compares with the reader on the machine the check runs on).
 const size_t ReaderValueLength = 29;
 bool PlainDecimal(const std::string& v) {
     size_t sign = v[0] == '-' || v[0] == '+';
@@ -162,98 +171,105 @@ uint32_t ReaderDecimal(const std::string& value) {
     return v[0] == '-' ? 0u - number : number;
 }
 
-// One key=value line of a known key: is the value what the key wants?
-void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t used,
-                uint32_t fallback, int line, std::vector<std::string>& warnings) {
-    std::string at = "line " + std::to_string(line) + ": " + key.name + "=" + Shown(value);
-    std::string v = Unquoted(value);
-    if (key.value == LeverValue) {
-        std::string first = v.substr(0, v.find_first_of(" \t;"));
-        std::vector<std::string> names;
-        for (const LeverInfo& lever : Levers)
-            names.push_back(lever.name);
+std::string FirstWord(const std::string& v) { return v.substr(0, v.find_first_of(" \t;")); }
+
+// A name-valued key: a choice, a lever, a window class.
+void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::string& v, uint32_t used,
+               int line, Findings& findings) {
+    std::string first = FirstWord(v);
+    bool textAfter = first.size() != v.size();
+    switch (key.kind) {
+    case ChoiceKind: {
+        bool known = false;
+        for (int c = 0; c < key.choiceCount; ++c)
+            known = known || Same(first, key.choices[c]);
+        if (!known)
+            findings.Warn(line, at + " is not " + Either(ChoiceNames(key)) + ": the module uses " +
+                                    key.choices[key.fallback] + Nearest(first, ChoiceNames(key)));
+        else if (textAfter)
+            findings.Warn(line, at + " has text after the name: the module reads " +
+                                    key.choices[used] + " and ignores the rest; put a comment on a "
+                                    "line of its own");
+        return;
+    }
+    case LeverKind: {
+        std::string joined;  // "Throttle 1" meant as Throttle1
+        for (char c : v)
+            if (c != ' ' && c != '\t')
+                joined += c;
+        std::string spaced;
+        for (const std::string& lever : LeverNames())
+            if (textAfter && Same(joined, lever))
+                spaced = "; did you mean " + lever + "? A lever's name has no spaces";
+        if (Same(first, "None") && !textAfter)
+            return;  // no lever, as without the line
         if (int32_t(used) == NoLever)
-            warnings.push_back(at + " names no lever the module knows, so the route keeps the "
-                                    "events it has without one" + Nearest(first, names) +
+            findings.Warn(line, at + " names no lever the module knows, so the route keeps the "
+                                    "events it has without one" +
+                                    (spaced.empty() ? Nearest(first, LeverNames()) : " (" + spaced.substr(2) + ")") +
                                     " (WheelThrottleHost.exe --levers lists them)");
-        else if (first.size() != v.size())
-            warnings.push_back(at + " has text after the lever's name: the module reads " +
-                               Levers[used].name + " and ignores the rest; put a comment on a "
-                               "line of its own");
+        else if (textAfter)
+            findings.Warn(line, at + " has text after the lever's name: the module reads " +
+                                    Levers[used].name + " and ignores the rest" +
+                                    (spaced.empty() ? "; put a comment on a line of its own" : spaced));
         return;
     }
-    if (key.value == WheelOverValue) {
-        std::string first = v.substr(0, v.find_first_of(" \t;"));
-        bool known = false;
-        for (const char* name : WheelOverNames)
-            known = known || Same(first, name);
-        if (!known)
-            warnings.push_back(at + " names no rule the module knows (Any, View or Main): the "
-                                    "module uses Any, and the wheel moves a lever over every window" +
-                                    Nearest(first, {"Any", "View", "Main"}));
-        else if (first.size() != v.size())
-            warnings.push_back(at + " has text after the rule's name: the module reads " +
-                               WheelOverNames[used] + " and ignores the rest; put a comment on a "
-                               "line of its own");
-        return;
-    }
-    if (key.value == ClassValue) {
-        std::string first = v.substr(0, v.find_first_of(" \t;"));
+    case ClassKind: {
         const size_t longest = ClassNameCapacity - 1;
-        if (v.empty())
-            warnings.push_back(at + " has no value: it names no window class");
-        else if (Wide(first).size() > longest)
-            warnings.push_back(at + " is " + std::to_string(Wide(first).size()) +
-                               " characters long: the module reads only the first " +
-                               std::to_string(longest) + ", so no window of that class is left "
-                               "alone (a window class name that long is rare: check it with "
-                               "WheelThrottleHost.exe --windows)");
-        else if (first.size() != v.size())
-            warnings.push_back(at + " has text after the class name: the module reads " + first +
-                               " and ignores the rest; put a comment on a line of its own");
+        if (Wide(first).size() > longest)
+            findings.Warn(line, at + " is " + std::to_string(Wide(first).size()) +
+                                    " characters long: the module reads only the first " +
+                                    std::to_string(longest) + ", so no window of that class is left "
+                                    "alone (a window class name that long is rare: check it with "
+                                    "WheelThrottleHost.exe --windows)");
+        else if (textAfter)
+            findings.Warn(line, at + " has text after the class name: the module reads " + first +
+                                    " and ignores the rest; put a comment on a line of its own");
         return;
     }
-    if (key.value == ModifierValue) {
-        std::string first = v.substr(0, v.find_first_of(" \t;"));
-        bool known = false;
-        for (const char* name : ModifierNames)
-            known = known || Same(first, name);
-        if (!known)
-            warnings.push_back(at + " names no key the module knows (None, Shift, Ctrl or Alt): "
-                                    "the module uses None" + ModifierSuggestion(first));
-        else if (first.size() != v.size())
-            warnings.push_back(at + " has text after the key's name: the module reads " +
-                               ModifierNames[used] + " and ignores the rest; put a comment on a "
-                               "line of its own");
+    case WordKind:
+    case EventKind:
+    case FlagKind:
+        return;
+    }
+}
+
+// One key=value line of a known key: is the value what the key wants?
+void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t fallback, int line,
+                Findings& findings) {
+    const SettingsKeyInfo& key = SettingsKeys[k];
+    std::string at = std::string(key.name) + "=" + Shown(value);
+    std::string v = Unquoted(value);
+    std::string deleted = used == fallback ? "" : "; delete the line for the default, " +
+                                                      UsedWords(key, fallback);
+    if (v.empty()) {
+        findings.Warn(line, at + " has no value: the module uses " + UsedWords(key, used) + deleted);
+        return;
+    }
+    if (key.kind == ChoiceKind || key.kind == LeverKind || key.kind == ClassKind) {
+        CheckName(key, at, v, used, line, findings);
         return;
     }
     std::string number = std::to_string(used);
-    std::string deleted = used == fallback ? "" : "; delete the line for the default, " +
-                                                      std::to_string(fallback);
-    if (v.empty()) {
-        warnings.push_back(at + " has no value: the module uses " + number + deleted);
-        return;
-    }
     if (!PlainDecimal(v)) {
-        std::string what = key.value == FlagValue ? "is not 0 or 1" : "is not a decimal number";
-        std::string effect = key.value == FlagValue ? (used ? " (on)" : " (off)") : "";
-        warnings.push_back(at + " " + what + ": the module's reader reads it as " + number +
-                           effect + deleted);
+        std::string what = key.kind == FlagKind ? "is not 0 or 1" : "is not a decimal number";
+        findings.Warn(line, at + " " + what + ": the module's reader reads it as " +
+                                UsedWords(key, used) + deleted);
         return;
     }
     if (v.size() > ReaderValueLength) {
-        warnings.push_back(at + " is " + std::to_string(v.size()) +
-                           " characters long: the module's reader reads only the first " +
-                           std::to_string(ReaderValueLength) + ", so the module uses " + number);
+        findings.Warn(line, at + " is " + std::to_string(v.size()) +
+                                " characters long: the module's reader reads only the first " +
+                                std::to_string(ReaderValueLength) + ", so the module uses " + number);
         return;
     }
     size_t digits = v.find_first_not_of("0123456789", v[0] == '-' || v[0] == '+' ? 1 : 0);
     if (digits != std::string::npos) {
         std::string rest = Trim(v.substr(digits));
-        warnings.push_back(at + " has text after the number: the module reads " + number +
-                           " and ignores the rest" +
-                           (rest[0] == ';' || rest[0] == '#' ? "; put a comment on a line of its own"
-                                                             : ""));
+        findings.Warn(line, at + " has text after the number: the module reads " + number +
+                                " and ignores the rest" +
+                                (rest[0] == ';' || rest[0] == '#' ? "; put a comment on a line of its own"
+                                                                  : ""));
         return;
     }
     std::string plain = v[0] == '+' ? v.substr(1) : v;
@@ -262,50 +278,52 @@ void CheckValue(const SettingsKeyInfo& key, const std::string& value, uint32_t u
     magnitude.erase(0, std::min(magnitude.find_first_not_of('0'), magnitude.size() - 1));
     bool past32 = magnitude.size() > 10 || (magnitude.size() == 10 && magnitude > "4294967295");
     unsigned long long parsed = past32 ? 0 : std::stoull(magnitude);
-    switch (key.value) {
-    case WordValue:
+    switch (key.kind) {
+    case WordKind:
         if (negative || past32 || parsed > 65535)
-            warnings.push_back(at + " is out of its range, 0 to 65535: the module uses " + number);
+            findings.Warn(line, at + " is out of its range, 0 to 65535: the module uses " + number +
+                                    (k == NotchKey ? ", so one notch is " + std::to_string(used / 120) +
+                                                         " notches of a common wheel, and in practice "
+                                                         "the wheel never sends"
+                                                   : ""));
         break;
-    case EventValue:
+    case EventKind:
         if (negative || past32)
-            warnings.push_back(at + " is out of its range, 0 to 4294967295: the module reads it as " +
-                               number);
+            findings.Warn(line, at + " is out of its range, 0 to 4294967295: the module reads it as " +
+                                    number);
         break;
-    case FlagValue:
+    case FlagKind:
         if (negative || past32 || parsed > 1)
-            warnings.push_back(at + " should be 0 or 1: the module takes any number but 0 as on");
+            findings.Warn(line, at + " should be 0 or 1: the module takes any number but 0 as on");
         break;
-    case ModifierValue:
-    case LeverValue:
-    case WheelOverValue:
-    case ClassValue:
+    case ChoiceKind:
+    case LeverKind:
+    case ClassKind:
         break;
     }
 }
 
-void CheckLines(const SettingsFile& file, const ParsedSettings& parsed,
-                std::vector<std::string>& warnings) {
+void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
     if (!parsed.notPlainText.empty())
-        warnings.push_back("the file is not plain text: " + parsed.notPlainText +
-                           ". Save it as plain text (ANSI or UTF-8); what the module reads from "
-                           "it now is shown below");
+        findings.Warn(0, "the file is not plain text: " + parsed.notPlainText +
+                             ". Save it as plain text (ANSI or UTF-8); what the module reads from "
+                             "it now is shown below");
     for (const SettingsLine& line : parsed.lines) {
-        std::string at = "line " + std::to_string(line.number) + ": ";
+        int at = line.number;
         switch (line.kind) {
         case SettingsLine::Blank:
         case SettingsLine::Comment:
             continue;
         case SettingsLine::Section:
             if (line.section < 0)
-                warnings.push_back(at + "the module knows no section [" + Shown(line.name) +
-                                   "], so it reads nothing below it" +
-                                   Nearest(line.name, SectionNames()) + "; its sections are " +
-                                   AllSections());
+                findings.Warn(at, "the module knows no section [" + Shown(line.name) +
+                                      "], so it reads nothing below it" +
+                                      Nearest(line.name, SectionNames()) + "; its sections are " +
+                                      AllSections());
             else if (line.repeated)
-                warnings.push_back(at + "a second [" + std::string(RouteTable[line.section].section) +
-                                   "] section: the module reads only the first one, so the keys "
-                                   "below are ignored");
+                findings.Warn(at, "a second [" + std::string(RouteTable[line.section].section) +
+                                      "] section: the module reads only the first one, so the keys "
+                                      "below are ignored");
             continue;
         case SettingsLine::UnclosedSection: {
             std::string stay =
@@ -315,26 +333,30 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed,
                     ? "the keys below it stay in the section above, which the module does not read"
                     : "the keys below it stay in [" +
                           std::string(RouteTable[line.section].section) + "]";
-            warnings.push_back(at + Shown(line.text) + " has no closing ]: the module does not "
-                               "read it as a section, so " + stay);
+            findings.Warn(at, Shown(line.text) + " has no closing ]: the module does not read it "
+                                                 "as a section, so " + stay);
             continue;
         }
         case SettingsLine::NotAnEntry:
-            warnings.push_back(at + Shown(line.text) + " is not a key=value line: the module "
-                               "ignores it" + (line.text[0] == '#' ? "; comments start with ;" : ""));
+            findings.Warn(at, Shown(line.text) + " is not a key=value line: the module ignores it" +
+                                  (line.text[0] == '#' ? "; comments start with ;" : ""));
             continue;
         case SettingsLine::Entry:
             break;
         }
+        if (line.name.empty()) {
+            findings.Warn(at, Shown(line.text) + " has no key before the =: the module ignores it");
+            continue;
+        }
         if (line.name[0] == '#') {
-            warnings.push_back(at + Shown(line.text) + ": comments start with ; in this file, "
-                               "not #, so the module reads a key named " + Shown(line.name) +
-                               " and ignores it");
+            findings.Warn(at, Shown(line.text) + ": comments start with ; in this file, not #, so "
+                                                 "the module reads a key named " +
+                                  Shown(line.name) + " and ignores it");
             continue;
         }
         if (line.section == BeforeAnySection) {
-            warnings.push_back(at + Shown(line.text) + " comes before any section: the module "
-                               "ignores it; put it under [Config]");
+            findings.Warn(at, Shown(line.text) + " comes before any section: the module ignores "
+                                                 "it; put it under [Config]");
             continue;
         }
         if (line.section < 0 || line.repeated)
@@ -342,181 +364,183 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed,
         SettingsKey key = FindKey(line.name, line.section);
         if (key == SettingsKeyCount) {
             std::string section = RouteTable[line.section].section;
-            if (FindKey(line.name, MainRoute) != SettingsKeyCount)
-                warnings.push_back(at + SettingsKeys[FindKey(line.name, MainRoute)].name +
-                                   " is not a key of [" + section + "]: the module ignores it "
-                                   "here; it belongs under [Config], where it applies to every route");
+            SettingsKey elsewhere = FindKey(line.name, MainRoute);
+            if (elsewhere != SettingsKeyCount)
+                findings.Warn(at, std::string(SettingsKeys[elsewhere].name) + " is not a key of [" +
+                                      section + "]: the module ignores it here; it belongs under "
+                                      "[Config], where it applies to every route");
             else if (Lower(line.name).compare(0, 11, "ignoreclass") == 0 && line.section == MainRoute)
-                warnings.push_back(at + "the module knows no key " + Shown(line.name) +
-                                   " and ignores it: it reads IgnoreClass1 to IgnoreClass" +
-                                   std::to_string(IgnoreClassCount) + " only");
+                findings.Warn(at, "the module knows no key " + Shown(line.name) +
+                                      " and ignores it: it reads IgnoreClass1 to IgnoreClass" +
+                                      std::to_string(IgnoreClassCount) + " only");
             else
-                warnings.push_back(at + "the module knows no key " + Shown(line.name) + " in [" +
-                                   section + "] and ignores it" +
-                                   Nearest(line.name, KeyNames(line.section)));
+                findings.Warn(at, "the module knows no key " + Shown(line.name) + " in [" + section +
+                                      "] and ignores it" + Nearest(line.name, KeyNames(line.section)));
             continue;
         }
         int firstLine = parsed.keyLine[line.section][key];
         if (firstLine != line.number) {
-            warnings.push_back(at + SettingsKeys[key].name + " appears again in [" +
-                               RouteTable[line.section].section +
-                               "]: the module uses the first one, on line " +
-                               std::to_string(firstLine));
+            findings.Warn(at, std::string(SettingsKeys[key].name) + " appears again in [" +
+                                  RouteTable[line.section].section +
+                                  "]: the module uses the first one, on line " +
+                                  std::to_string(firstLine));
             continue;
         }
-        CheckValue(SettingsKeys[key], line.value, UsedValue(file.values, line.section, key),
-                   DefaultValue(file.values, line.section, key), line.number, warnings);
+        const RouteSettings& route = file.values.Routes[line.section];
+        CheckValue(key, line.value, KeyValue(file.values, key, line.section),
+                   KeyDefaultValue(key, line.section, route), at, findings);
     }
 }
 
 // The profile reader is the referee: for every key of every section, what
 // the check parsed must be what the reader returns. A difference is the
 // check's own fault; it is said, so that it can be mended.
-void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed,
-                        std::vector<std::string>& warnings) {
+void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
     std::wstring path = Wide(file.path);
     const wchar_t absent[] = L"\x01";
     for (int route = MainRoute; route < RouteCount; ++route) {
         std::wstring section = Wide(RouteTable[route].section);
         for (int k = 0; k < SettingsKeyCount; ++k) {
-            if (route != MainRoute && !SettingsKeys[k].inHeldRoutes)
+            const SettingsKeyInfo& key = SettingsKeys[k];
+            if (route != MainRoute && key.place != RouteKey)
                 continue;
-            std::wstring name = Wide(SettingsKeys[k].name);
+            std::wstring name = Wide(key.name);
             wchar_t text[1024];
             GetPrivateProfileStringW(section.c_str(), name.c_str(), absent, text, 1024, path.c_str());
             bool readerHas = std::wstring(text) != absent;
             int line = parsed.keyLine[route][k];
             std::string ours = Unquoted(parsed.keyValue[route][k]);
             std::string theirs = Utf8(text, wcslen(text));
+            bool numeric = key.kind == WordKind || key.kind == EventKind || key.kind == FlagKind;
             std::string differs;
             if (readerHas != (line != 0) || (readerHas && theirs != ours)) {
                 differs = readerHas ? "the reader reads \"" + Shown(theirs) + "\"" : "the reader reads nothing";
-            } else if (line && SettingsKeys[k].value != ModifierValue &&
-                       SettingsKeys[k].value != LeverValue && SettingsKeys[k].value != WheelOverValue &&
-                       SettingsKeys[k].value != ClassValue && !ours.empty() && PlainDecimal(ours)) {
+            } else if (line && numeric && !ours.empty() && PlainDecimal(ours)) {
                 UINT number = GetPrivateProfileIntW(section.c_str(), name.c_str(), 0, path.c_str());
                 if (number != ReaderDecimal(ours))
                     differs = "the reader reads the number " + std::to_string(number) +
                               ", the check " + std::to_string(ReaderDecimal(ours));
             }
             if (!differs.empty())
-                warnings.push_back(Where(line) + "the check and the module's reader disagree "
-                                   "about [" + std::string(RouteTable[route].section) + "] " +
-                                   SettingsKeys[k].name + ": " + differs + " (the module uses "
-                                   "what the reader reads; this is the check's fault)");
+                findings.Warn(line, "the check and the module's reader disagree about [" +
+                                        std::string(RouteTable[route].section) + "] " + key.name +
+                                        ": " + differs + " (the module uses what the reader "
+                                        "reads; this is the check's fault)");
         }
     }
 }
 
 // Settings that are each fine but do not work together, or do what a pilot
 // would not expect.
-void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed,
-                   std::vector<std::string>& warnings) {
+void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
     const WheelSettings& s = file.values;
-    // The three switching events and the reload event, in the order of their keys.
-    const uint32_t switches[4] = {s.SetControlActive, s.SetControlInactive, s.ToggleControl,
-                                  s.ReloadSettings};
-    auto switchLine = [&](int which) { return parsed.keyLine[MainRoute][SetControlActiveKey + which]; };
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) {
-            if (switches[a] != switches[b])
+    auto roleLine = [&](int role) { return parsed.keyLine[MainRoute][SwitchRoles[role].key]; };
+    // Two switches on one event: what it does from on and from off, in the
+    // handler's order.
+    for (int a = OnRole; a < ReloadRole; ++a) {
+        for (int b = a + 1; b < ReloadRole; ++b) {
+            uint32_t shared = RoleEvent(s, a);
+            if (shared != RoleEvent(s, b))
                 continue;
-            // What the shared event does from on and from off, in the order on, off, over.
             auto after = [&](int32_t before) {
                 int32_t now = before;
-                if (switches[a] == switches[0]) now = 1;
-                if (switches[a] == switches[1]) now = 0;
-                if (switches[a] == switches[2]) now = !now;
+                if (shared == RoleEvent(s, OnRole)) now = 1;
+                if (shared == RoleEvent(s, OffRole)) now = 0;
+                if (shared == RoleEvent(s, ToggleRole)) now = !now;
                 return now;
             };
             std::string effect = after(0) == after(1)
                                      ? std::string("it always leaves the control ") +
                                            (after(0) ? "on" : "off")
                                      : "it switches the control over";
-            warnings.push_back(Where(switchLine(b) ? switchLine(b) : switchLine(a)) + SwitchName(a) + " and " + SwitchName(b) +
-                               " are both " + std::to_string(switches[a]) +
-                               ": that one event does both, in the order on, off, over, so " +
-                               effect);
+            findings.Warn(roleLine(b) ? roleLine(b) : roleLine(a),
+                          RoleKeyName(a) + " and " + RoleKeyName(b) + " are both " +
+                              std::to_string(shared) +
+                              ": that one event does both, in the order on, off, over, so " + effect);
         }
-        if (s.ReloadSettings && s.ReloadSettings == switches[a])
-            warnings.push_back(Where(switchLine(3) ? switchLine(3) : switchLine(a)) +
-                               "ReloadSettings and " + SwitchName(a) + " are both " +
-                               std::to_string(s.ReloadSettings) + ": that one event switches "
-                               "the control and reads the settings again");
+        uint32_t reload = RoleEvent(s, ReloadRole);
+        if (reload && reload == RoleEvent(s, a))
+            findings.Warn(roleLine(ReloadRole) ? roleLine(ReloadRole) : roleLine(a),
+                          "ReloadSettings and " + RoleKeyName(a) + " are both " +
+                              std::to_string(reload) + ": that one event switches the control and "
+                              "reads the settings again");
     }
-    for (int which = 0; which < 4; ++which) {
-        if (which == 3 && !s.ReloadSettings)
+    for (int role = OnRole; role < RoleCount; ++role) {
+        uint32_t event = RoleEvent(s, role);
+        if (!event)
             continue;
         for (int route = MainRoute; route < RouteCount; ++route) {
             const RouteSettings& r = s.Routes[route];
             std::string keys;
-            for (int kind = 0; kind < TurnKinds && r.Exists; ++kind) {
-                if (!r.Events[kind] || r.Events[kind] != switches[which])
+            for (int turn = 0; turn < TurnKinds && r.Exists; ++turn) {
+                if (r.Events[turn] != event)
                     continue;
-                int keyLine = parsed.keyLine[route][ForwardKey + kind];
+                SettingsKey key = EventKeyOf(turn);
+                int keyLine = parsed.keyLine[route][key];
                 std::string from = keyLine ? " on line " + std::to_string(keyLine)
                                    : r.Lever != NoLever
                                        ? std::string(" by the lever ") + Levers[r.Lever].name
                                        : " by default";
-                keys += std::string(keys.empty() ? "" : ", ") + SettingsKeys[ForwardKey + kind].name + from;
+                keys += std::string(keys.empty() ? "" : ", ") + SettingsKeys[key].name + from;
             }
             if (keys.empty())
                 continue;
-            warnings.push_back(Where(switchLine(which)) + SwitchName(which) + " is " +
-                               std::to_string(switches[which]) + ", which the wheel also sends ([" +
-                               RouteTable[route].section + "] " + keys +
-                               (which == 3 ? "): every such turn reads the settings again too"
-                                           : "): every such turn switches the wheel control too"));
+            findings.Warn(roleLine(role),
+                          RoleKeyName(role) + " is " + std::to_string(event) +
+                              ", which the wheel also sends ([" + RouteTable[route].section + "] " +
+                              keys +
+                              (role == ReloadRole ? "): every such turn reads the settings again too"
+                                                  : "): every such turn switches the wheel control too"));
         }
     }
-    const int modifierRoute[4] = {-1, ShiftRoute, CtrlRoute, AltRoute};
-    int shadowed = modifierRoute[s.Modifier];
-    if (shadowed > 0 && s.Routes[shadowed].Exists) {
-        warnings.push_back(Where(parsed.keyLine[MainRoute][ModifierKey]) + "Modifier is " + ModifierNames[s.Modifier] + ", but " +
-                           ModifierNames[s.Modifier] + " also picks the [" +
-                           RouteTable[shadowed].section +
-                           "] route, so the main route is never taken and its events never sent");
-    }
-    for (int route = CtrlRoute; route < RouteCount; ++route) {
+    int shadowed = ModifierKeyRoute[s.Modifier];
+    if (shadowed != MainRoute && s.Routes[shadowed].Exists)
+        findings.Warn(parsed.keyLine[MainRoute][ModifierKey],
+                      "Modifier is " + std::string(ModifierNames[s.Modifier]) + ", but " +
+                          ModifierNames[s.Modifier] + " also picks the [" +
+                          RouteTable[shadowed].section +
+                          "] route, so the main route is never taken and its events never sent");
+    for (int route = CtrlRoute; route < RouteCount; ++route)
         if (parsed.sectionLine[route] && !s.Routes[route].Exists)
-            warnings.push_back("line " + std::to_string(parsed.sectionLine[route]) + ": [" +
-                               RouteTable[route].section + "] has no Forward or Back event, so it is "
-                               "no route: with " + RouteTable[route].section +
-                               " held the wheel takes the main route");
-    }
-    // An event key beside a lever overrides the lever's event for that turn.
+            findings.Warn(parsed.sectionLine[route],
+                          "[" + std::string(RouteTable[route].section) + "] has no Forward or Back "
+                          "event, so it is no route: with " + RouteTable[route].section +
+                          " held the wheel takes the main route");
+    // An event key beside a lever overrides the lever's event for that
+    // turn, as the README describes: worth saying, not a mistake.
     for (int route = MainRoute; route < RouteCount; ++route) {
         const RouteSettings& r = s.Routes[route];
         if (r.Lever == NoLever)
             continue;
-        for (int kind = 0; kind < TurnKinds; ++kind) {
-            int line = parsed.keyLine[route][ForwardKey + kind];
-            if (line && r.Events[kind] != Levers[r.Lever].events[kind])
-                warnings.push_back(Where(line) + SettingsKeys[ForwardKey + kind].name + " is " +
-                                   std::to_string(r.Events[kind]) + ": in [" +
-                                   RouteTable[route].section + "] it overrides the lever " +
-                                   Levers[r.Lever].name + "'s own event, " +
-                                   std::to_string(Levers[r.Lever].events[kind]));
-        }
-    }
-    if (s.WheelOver == OverAnyWindow) {
-        for (int n = 0; n < IgnoreClassCount; ++n) {
-            int line = parsed.keyLine[MainRoute][IgnoreClass1Key + n];
-            if (line && s.IgnoreClass[n][0])
-                warnings.push_back(Where(line) + "IgnoreClass" + std::to_string(n + 1) +
-                                   " names a class, but WheelOver is Any, so the wheel moves a "
-                                   "lever over every window all the same: set WheelOver=View");
+        for (int turn = 0; turn < TurnKinds; ++turn) {
+            SettingsKey key = EventKeyOf(turn);
+            int line = parsed.keyLine[route][key];
+            if (line && r.Events[turn] != Levers[r.Lever].events[turn])
+                findings.Note(line, std::string(SettingsKeys[key].name) + " is " +
+                                        std::to_string(r.Events[turn]) + ": in [" +
+                                        RouteTable[route].section + "] it overrides the lever " +
+                                        Levers[r.Lever].name + "'s own event, " +
+                                        std::to_string(Levers[r.Lever].events[turn]));
         }
     }
     if (parsed.keyLine[MainRoute][SensitivityKey] && s.Sensitivity == 0)
-        warnings.push_back(Where(parsed.keyLine[MainRoute][SensitivityKey]) +
-                           "Sensitivity is 0: every turn is bigger than that, so every turn is "
-                           "fast; 120 is one notch of a common wheel");
+        findings.Warn(parsed.keyLine[MainRoute][SensitivityKey],
+                      "Sensitivity is 0: every turn is bigger than that, so every turn is fast; "
+                      "120 is one notch of a common wheel");
     if (s.FastWithin >= 1000)
-        warnings.push_back(Where(parsed.keyLine[MainRoute][FastWithinKey]) + "FastWithin is " +
-                           std::to_string(s.FastWithin) + " ms, a second or more: nearly every "
-                           "turn follows the last one the same way within that time, so nearly "
-                           "every turn is fast; 60 or so makes only a quick spin fast");
+        findings.Warn(parsed.keyLine[MainRoute][FastWithinKey],
+                      "FastWithin is " + std::to_string(s.FastWithin) +
+                          " ms, a second or more: nearly every turn follows the last one the same "
+                          "way within that time, so nearly every turn is fast; 60 or so makes only "
+                          "a quick spin fast");
+    if (s.WheelOver == OverAnyWindow)
+        for (int n = 0; n < IgnoreClassCount; ++n) {
+            int line = parsed.keyLine[MainRoute][IgnoreClass1Key + n];
+            if (line && s.IgnoreClass[n][0])
+                findings.Warn(line, "IgnoreClass" + std::to_string(n + 1) +
+                                        " names a class, but WheelOver is Any, so the wheel moves a "
+                                        "lever over every window all the same: set WheelOver=View");
+        }
 }
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of("\\/") + 1); }
@@ -524,7 +548,7 @@ std::string Folder(const std::string& path) { return path.substr(0, path.find_la
 std::string FileName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
 // A settings file under a name the module does not read.
-void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warnings) {
+void CheckLookAlikes(const SettingsFile& file, Findings& findings) {
     std::string folder = Folder(file.path), name = FileName(file.path);
     std::string stem = Lower(name.substr(0, name.rfind('.')));
     WIN32_FIND_DATAW found;
@@ -540,72 +564,74 @@ void CheckLookAlikes(const SettingsFile& file, std::vector<std::string>& warning
         if (Same(other, name))
             continue;
         if (lower.compare(0, Lower(name).size() + 1, Lower(name) + ".") == 0)
-            warnings.push_back("the file " + other + " is there, but the module reads " + name +
-                               ": Windows hides the last extension, so the file's real name has "
-                               "one too many; rename it to " + name);
+            findings.Warn(0, "the file " + other + " is there, but the module reads " + name +
+                                 ": Windows hides the last extension, so the file's real name has "
+                                 "one too many; rename it to " + name);
         else if (lower == stem + ".txt")
-            warnings.push_back("the file " + other + " is there, but the module reads " + name +
-                               ": it was saved as a text document; rename it to " + name +
-                               " (in Notepad, save it with \"All files\" as the type)");
+            findings.Warn(0, "the file " + other + " is there, but the module reads " + name +
+                                 ": it was saved as a text document; rename it to " + name +
+                                 " (in Notepad, save it with \"All files\" as the type)");
         else if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".ini") == 0)
             others.push_back(other);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     for (const std::string& other : others)
-        warnings.push_back("the file " + other + " is there, but the module reads " + name +
-                           " (the settings file takes the DLL's name): if it holds the module's "
-                           "settings, rename it to " + name);
+        findings.Warn(0, "the file " + other + " is there, but the module reads " + name +
+                             " (the settings file takes the DLL's name): if it holds the module's "
+                             "settings, rename it to " + name);
 }
 
 }  // namespace
 
-std::vector<std::string> CheckSettings(const std::string& modulePath, const SettingsFile& file) {
-    std::vector<std::string> warnings;
+CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& file) {
+    Findings findings;
     if (file.path.empty()) {
-        warnings.push_back("the module's path, " + modulePath + ", is too long to name a settings "
-                           "file beside it, so the defaults apply: move it to a shorter path");
-        return warnings;
+        findings.Warn(0, "the module's path, " + modulePath + ", is too long to name a settings "
+                         "file beside it, so the defaults apply: move it to a shorter path");
+    } else if (!file.found) {
+        CheckLookAlikes(file, findings);
+    } else if (file.reading == SettingsFileEmpty || file.reading == SettingsFileUnreadable) {
+        findings.Warn(0, ReadingWords(file.reading) + ": at a start the module uses the defaults, "
+                         "and the reload event keeps the settings in use until the module can read "
+                         "the file again");
+    } else {
+        std::string bytes;
+        ReadWholeFile(file.path, bytes);
+        ParsedSettings parsed = ParseSettings(bytes);
+        if (!parsed.sectionLine[MainRoute] && parsed.notPlainText.empty())
+            findings.Warn(0, "the file has no [Config] section: the module reads its keys only "
+                             "from under a [Config] line, so the defaults apply");
+        CheckLines(file, parsed, findings);
+        CheckAgainstReader(file, parsed, findings);
+        CheckTogether(file, parsed, findings);
     }
-    if (!file.found) {
-        CheckLookAlikes(file, warnings);
-        return warnings;
-    }
-    if (file.reading == SettingsFileEmpty || file.reading == SettingsFileUnreadable) {
-        warnings.push_back(ReadingWords(file.reading) + ": at a start the module uses the "
-                           "defaults, and the reload event keeps the settings in use until "
-                           "the module can read the file again");
-        return warnings;
-    }
-    std::string bytes;
-    ReadWholeFile(file.path, bytes);
-    ParsedSettings parsed = ParseSettings(bytes);
-    CheckLines(file, parsed, warnings);
-    if (!parsed.sectionLine[MainRoute] && parsed.notPlainText.empty())
-        warnings.insert(warnings.begin(), "the file has no [Config] section: the module reads its "
-                                          "keys only from under a [Config] line, so the defaults "
-                                          "apply");
-    CheckAgainstReader(file, parsed, warnings);
-    CheckTogether(file, parsed, warnings);
-    return warnings;
+    std::stable_sort(findings.found.begin(), findings.found.end(),
+                     [](const Findings::Finding& a, const Findings::Finding& b) { return a.line < b.line; });
+    CheckResult result;
+    for (const Findings::Finding& f : findings.found)
+        (f.note ? result.notes : result.warnings).push_back(Where(f.line) + f.text);
+    return result;
 }
 
-std::vector<std::string> CheckReport(const SettingsFile& file,
-                                     const std::vector<std::string>& warnings, bool loaded) {
+std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,
+                                     bool loaded) {
     std::vector<std::string> lines;
     std::string subject = file.path.empty() ? "the settings" : file.path;
     if (!loaded)
         lines.push_back("Check:    the setup cannot be checked, as the module does not load; "
                         "its settings file alone:");
     std::string heading = loaded ? "Check:    " : "          ";
-    if (warnings.empty()) {
+    const std::vector<std::string>& warnings = result.warnings;
+    if (warnings.empty())
         lines.push_back(heading + "nothing to report in " + subject +
                         (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
-        return lines;
-    }
-    lines.push_back(heading + std::to_string(warnings.size()) +
-                    (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
+    else
+        lines.push_back(heading + std::to_string(warnings.size()) +
+                        (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
     for (const std::string& warning : warnings)
         lines.push_back("  ! " + warning);
+    for (const std::string& note : result.notes)
+        lines.push_back("  note: " + note);
     return lines;
 }
 

@@ -11,13 +11,21 @@
 
 namespace standin {
 
-// The warnings for the settings file of the module at modulePath, as it was
-// read into file; none when there is nothing to report.
-std::vector<std::string> CheckSettings(const std::string& modulePath, const SettingsFile& file);
+struct CheckResult {
+    // What the module cannot use as meant, in the file's line order.
+    std::vector<std::string> warnings;
+    // Settings that work as the README describes, but are worth saying (a
+    // lever's event overridden): they leave the check's answer clean.
+    std::vector<std::string> notes;
+};
 
-// The check's report: a heading, then each warning, or that all is well;
-// for a module that does not load, that the setup cannot be checked.
-std::vector<std::string> CheckReport(const SettingsFile& file,
-                                     const std::vector<std::string>& warnings, bool loaded = true);
+// The findings for the settings file of the module at modulePath, as it was
+// read into file.
+CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& file);
+
+// The check's report: a heading, then each warning and note, or that all is
+// well; for a module that does not load, that the setup cannot be checked.
+std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,
+                                     bool loaded = true);
 
 }  // namespace standin

@@ -37,7 +37,8 @@ int SectionIndex(const std::string& name) {
 
 SettingsKey FindKey(const std::string& name, int route) {
     for (int key = 0; key < SettingsKeyCount; ++key)
-        if (Same(name, SettingsKeys[key].name) && (route == MainRoute || SettingsKeys[key].inHeldRoutes))
+        if (Same(name, SettingsKeys[key].name) &&
+            (route == MainRoute || SettingsKeys[key].place == RouteKey))
             return SettingsKey(key);
     return SettingsKeyCount;
 }
@@ -74,12 +75,27 @@ std::string TextOf(const std::string& bytes, std::string& notPlainText) {
     return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
 }
 
+// The lines as the profile reader splits them: at CR LF, at LF, and at a
+// lone CR too (seen on Wine's reader).
+std::vector<std::string> ReaderLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
 }  // namespace
 
 ParsedSettings ParseSettings(const std::string& bytes) {
     ParsedSettings parsed;
     std::string text = TextOf(bytes, parsed.notPlainText);
-    std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string> lines = ReaderLines(text);
     int section = BeforeAnySection;
     bool repeated = false;
     bool seen[RouteCount] = {};

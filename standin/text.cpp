@@ -35,6 +35,25 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return true;
 }
 
+std::string WhyUnreadable(const std::string& path) {
+    std::wstring wide = Wide(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_PATH_NOT_FOUND ? "there is no such folder" : "there is no such file";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "it is a folder, not a file";
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return "it cannot be read";
+    }
+    return error == ERROR_SHARING_VIOLATION ? "another program holds it open"
+           : error == ERROR_ACCESS_DENIED   ? "this program may not read it (check its permissions)"
+                                            : "Windows gave error " + std::to_string(error);
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;

@@ -17,6 +17,10 @@ std::string Utf8(const wchar_t* wide, size_t length);
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
+// Why a file cannot be read, in the pilot's words: "there is no such file",
+// "it is a folder", "another program holds it open", ...
+std::string WhyUnreadable(const std::string& path);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 

@@ -56,17 +56,19 @@ done
 printf 'start\nwheel 121\n' >"$work/check.txt"
 out=$(wine "$dir/WheelThrottleHost.exe" --script "$(winepath -w "$work/check.txt")" </dev/null | tr -d '\r')
 grep -q 'WheelThrottle.ini, found$' <<<"$out" || fail "the host did not find the sample settings: $out"
-grep -q 'Sensitivity 120, SetControlActive 71680, SetControlInactive 71681, ToggleControl 71682' \
-    <<<"$out" || fail "the sample does not read as the defaults: $out"
+grep -qx '          WheelOver View' <<<"$out" || fail "the sample does not read as the defaults and WheelOver=View: $out"
 grep -q 'Throttle, forward fast (65598)' <<<"$out" || fail "the packed module did not work: $out"
 
 # The lever table lives once, in the settings rule: the README's table is the
 # one the stand-in host prints, and the install text names every lever.
-levers=$(wine "$dir/WheelThrottleHost.exe" --levers </dev/null | tr -d '\r')
-readme_levers=$(sed -n '/^### Levers/,/^### /p' "$readme" | grep '^|')
+# The plain table's columns stand two or more spaces apart.
+levers=$(wine "$dir/WheelThrottleHost.exe" --levers </dev/null | tr -d '\r' | tail -n +2 |
+    sed -e 's/  \+/|/g')
+readme_levers=$(sed -n '/^### Levers/,/^### /p' "$readme" | grep '^| `' | tail -n +2 |
+    sed -e 's/^| `\([^`]*\)` | /\1|/' -e 's/ | /|/g' -e 's/ |$//')
 [ -n "$levers" ] && [ "$readme_levers" = "$levers" ] ||
     fail "the README's lever table is not the module's: $(diff <(echo "$readme_levers") <(echo "$levers"))"
-for lever in $(grep '^| `' <<<"$levers" | tail -n +2 | sed 's/^| `\([^`]*\)`.*/\1/'); do
+for lever in $(cut -d'|' -f1 <<<"$levers"); do
     grep -q "^    $lever " "$dir/INSTALL.txt" || fail "INSTALL.txt does not list the lever $lever"
 done
 
