@@ -3,7 +3,10 @@
 // only the words the module relies on are named.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "host/host_interface.h"
 
 struct GaugeHeader;
 
@@ -51,6 +54,14 @@ struct LinkageRecord {
     GaugeHeader* gauges[2];  // null-terminated list
 };
 static_assert(sizeof(LinkageRecord) == 8 * 4, "linkage is 8 words");
+static_assert(offsetof(LinkageRecord, init) == LinkageInitWord * 4 &&
+                  offsetof(LinkageRecord, deinit) == LinkageDeinitWord * 4 &&
+                  offsetof(LinkageRecord, gauges) == LinkageGaugesWord * 4,
+              "Linkage's words where the host reads them");
+static_assert(offsetof(GaugeHeader, name) == GaugeNameWord * 4 &&
+                  offsetof(GaugeHeader, elements) == GaugeElementsWord * 4 &&
+                  offsetof(GaugeHeader, routine1) == GaugeFirstRoutineWord * 4,
+              "the gauge header's words where the host reads them");
 
 extern "C" {
 extern LinkageRecord Linkage;

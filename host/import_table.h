@@ -1,7 +1,10 @@
 // The exported records through which the host hands over its services.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "host/host_interface.h"
 
 struct ImportEntry {
     uint32_t id;
@@ -13,6 +16,8 @@ struct ImportTableRecord {
     ImportEntry services;
     ImportEntry end;
 };
+static_assert(offsetof(ImportTableRecord, services.pointer) == ImportTableServicesWord * 4,
+              "the services pointer where the host writes it");
 
 extern "C" {
 extern ImportTableRecord ImportTable;

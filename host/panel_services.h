@@ -6,21 +6,9 @@
 
 #include <stdint.h>
 
-typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void* userData);
+#include "host/host_interface.h"
 
-// Zero-based entry indices of the services the module uses.
-enum PanelServiceEntry {
-    GaugeRoutine1Entry = 24,
-    GaugeRoutine2Entry = 25,
-    GaugeRoutine3Entry = 26,
-    GaugeRoutine4Entry = 27,
-    GaugeRoutine5Entry = 28,
-    GaugeRoutine6Entry = 29,
-    GaugeRoutine7Entry = 31,
-    SendEventEntry = 79,
-    RegisterEventHandlerEntry = 80,
-    UnregisterEventHandlerEntry = 81,
-};
+typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void* userData);
 
 // Called by the hook only, on its thread.
 void SendHostEvent(uint32_t event, uint32_t value);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "control/wheel_settings.h"
+#include "host/host_interface.h"
 #include "standin/import_slot.h"
 
 namespace standin {
@@ -46,12 +47,10 @@ void __stdcall UnregisterHandler(Handler handler, void*) {
 
 // The placeholder gauge hands each of its routines on to the simulator; what
 // the simulator makes of it is the simulator's business.
-template <int E>
 void __stdcall ElementService(void*) {
     Notes.push_back("the \"throttle\" gauge handed the call on to the simulator");
 }
 
-template <int E>
 void __stdcall ElementValueService(void*, uint32_t value) {
     Notes.push_back("the \"throttle\" gauge handed the call on to the simulator, with " +
                     std::to_string(value));
@@ -66,16 +65,13 @@ void __stdcall Unexpected() {
 template <int... E>
 std::vector<void*> MakeTable(std::integer_sequence<int, E...>) {
     std::vector<void*> table = {reinterpret_cast<void*>(&Unexpected<E>)...};
-    table[24] = reinterpret_cast<void*>(&ElementService<24>);
-    table[25] = reinterpret_cast<void*>(&ElementValueService<25>);
-    table[26] = reinterpret_cast<void*>(&ElementService<26>);
-    table[27] = reinterpret_cast<void*>(&ElementService<27>);
-    table[28] = reinterpret_cast<void*>(&ElementValueService<28>);
-    table[29] = reinterpret_cast<void*>(&ElementService<29>);
-    table[31] = reinterpret_cast<void*>(&ElementService<31>);
-    table[79] = reinterpret_cast<void*>(&SendEvent);
-    table[80] = reinterpret_cast<void*>(&RegisterHandler);
-    table[81] = reinterpret_cast<void*>(&UnregisterHandler);
+    for (int routine = 1; routine <= GaugeRoutineCount; ++routine)
+        table[GaugeRoutineEntries[routine - 1]] =
+            GaugeRoutineTakesValue(routine) ? reinterpret_cast<void*>(&ElementValueService)
+                                            : reinterpret_cast<void*>(&ElementService);
+    table[SendEventEntry] = reinterpret_cast<void*>(&SendEvent);
+    table[RegisterEventHandlerEntry] = reinterpret_cast<void*>(&RegisterHandler);
+    table[UnregisterEventHandlerEntry] = reinterpret_cast<void*>(&UnregisterHandler);
     return table;
 }
 

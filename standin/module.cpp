@@ -1,5 +1,6 @@
 #include "standin/module.h"
 
+#include "host/host_interface.h"
 #include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/settings_check.h"
@@ -143,9 +144,9 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
         if (!import || !linkage) {
             missing = !import ? "ImportTable" : "Linkage";
         } else {
-            import[1] = ServiceTable();
-            start_ = reinterpret_cast<Routine>(linkage[1]);
-            stop_ = reinterpret_cast<Routine>(linkage[2]);
+            import[ImportTableServicesWord] = ServiceTable();
+            start_ = reinterpret_cast<Routine>(linkage[LinkageInitWord]);
+            stop_ = reinterpret_cast<Routine>(linkage[LinkageDeinitWord]);
         }
     }
     if (missing) {
@@ -206,11 +207,11 @@ int32_t Module::IsControlActive() { return isControlActive_(); }
 
 bool Module::CallGaugeRoutine(int routine, uint32_t value) {
     void** linkage = reinterpret_cast<void**>(Find("Linkage"));
-    if (!linkage || routine < 1 || routine > 7)
+    if (!linkage || routine < 1 || routine > GaugeRoutineCount)
         return false;
-    void** header = static_cast<void**>(linkage[6]);
-    void* proc = header[2 + routine];
-    if (routine == 2 || routine == 5)
+    void** header = static_cast<void**>(linkage[LinkageGaugesWord]);
+    void* proc = header[GaugeFirstRoutineWord + routine - 1];
+    if (GaugeRoutineTakesValue(routine))
         reinterpret_cast<void(__stdcall*)(uint32_t)>(proc)(value);
     else
         reinterpret_cast<Routine>(proc)();

@@ -1,7 +1,8 @@
 #include "tests/fake_host.h"
 
-#include "tests/hook_recorder.h"
+#include "host/host_interface.h"
 #include "standin/import_slot.h"
+#include "tests/hook_recorder.h"
 
 #include <atomic>
 #include <functional>
@@ -65,13 +66,13 @@ void __stdcall ElementValueEntry(void* element, uint32_t value) {
 
 template <int T>
 void __stdcall SendEvent(uint32_t event, uint32_t value) {
-    Record(T, 79, event, value);
-    Act(79);
+    Record(T, SendEventEntry, event, value);
+    Act(SendEventEntry);
 }
 
 template <int T>
 void __stdcall RegisterHandler(void* handler, void* user) {
-    Record(T, 80, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
+    Record(T, RegisterEventHandlerEntry, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
     {
         std::lock_guard<std::mutex> guard(Lock);
         for (const Registration& r : Handlers)
@@ -81,12 +82,12 @@ void __stdcall RegisterHandler(void* handler, void* user) {
     }
     if (uint32_t event = EventAtRegistration)
         reinterpret_cast<Handler>(handler)(event, 0, nullptr);
-    Act(80);
+    Act(RegisterEventHandlerEntry);
 }
 
 template <int T>
 void __stdcall UnregisterHandler(void* handler, void* user) {
-    Record(T, 81, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
+    Record(T, UnregisterEventHandlerEntry, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
     {
         std::lock_guard<std::mutex> guard(Lock);
         auto it = Handlers.begin();
@@ -97,7 +98,7 @@ void __stdcall UnregisterHandler(void* handler, void* user) {
         else
             Faults.push_back("handler unregistered that this table never registered");
     }
-    Act(81);
+    Act(UnregisterEventHandlerEntry);
 }
 
 // Every entry the module has no business calling records a fault.
@@ -113,16 +114,16 @@ struct ServiceTable {
 template <int T, int... E>
 ServiceTable MakeTable(std::integer_sequence<int, E...>) {
     ServiceTable table = {{reinterpret_cast<void*>(&Forbidden<T, E>)...}};
-    table.entries[24] = reinterpret_cast<void*>(&ElementEntry<T, 24>);
-    table.entries[25] = reinterpret_cast<void*>(&ElementValueEntry<T, 25>);
-    table.entries[26] = reinterpret_cast<void*>(&ElementEntry<T, 26>);
-    table.entries[27] = reinterpret_cast<void*>(&ElementEntry<T, 27>);
-    table.entries[28] = reinterpret_cast<void*>(&ElementValueEntry<T, 28>);
-    table.entries[29] = reinterpret_cast<void*>(&ElementEntry<T, 29>);
-    table.entries[31] = reinterpret_cast<void*>(&ElementEntry<T, 31>);
-    table.entries[79] = reinterpret_cast<void*>(&SendEvent<T>);
-    table.entries[80] = reinterpret_cast<void*>(&RegisterHandler<T>);
-    table.entries[81] = reinterpret_cast<void*>(&UnregisterHandler<T>);
+    table.entries[GaugeRoutine1Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine1Entry>);
+    table.entries[GaugeRoutine2Entry] = reinterpret_cast<void*>(&ElementValueEntry<T, GaugeRoutine2Entry>);
+    table.entries[GaugeRoutine3Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine3Entry>);
+    table.entries[GaugeRoutine4Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine4Entry>);
+    table.entries[GaugeRoutine5Entry] = reinterpret_cast<void*>(&ElementValueEntry<T, GaugeRoutine5Entry>);
+    table.entries[GaugeRoutine6Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine6Entry>);
+    table.entries[GaugeRoutine7Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine7Entry>);
+    table.entries[SendEventEntry] = reinterpret_cast<void*>(&SendEvent<T>);
+    table.entries[RegisterEventHandlerEntry] = reinterpret_cast<void*>(&RegisterHandler<T>);
+    table.entries[UnregisterEventHandlerEntry] = reinterpret_cast<void*>(&UnregisterHandler<T>);
     return table;
 }
 
@@ -239,7 +240,7 @@ std::vector<uint32_t> SentEvents() {
     std::lock_guard<std::mutex> guard(Lock);
     std::vector<uint32_t> events;
     for (const Call& call : Calls) {
-        if (call.entry != 79)
+        if (call.entry != SendEventEntry)
             continue;
         if (call.arg2 != 0)
             Faults.push_back("event sent with a value other than 0");
@@ -378,7 +379,7 @@ uint32_t* ModuleCopy::ImportTableWords() const {
 void ModuleCopy::SupplyThroughPanels(Table table) const { *Panels() = HostTable(table); }
 
 void ModuleCopy::SupplyThroughImportTable(Table table) const {
-    ImportTableWords()[1] = uint32_t(uintptr_t(HostTable(table)));
+    ImportTableWords()[ImportTableServicesWord] = uint32_t(uintptr_t(HostTable(table)));
 }
 
 void ModuleCopy::call(const char* name) const {

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "host/host_interface.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,8 +44,8 @@ void NoteFault(const std::string& what);
 // A host whose registration service dispatches this event to the handler at
 // once, before returning; 0 for none. Cleared by ResetHost.
 void RaiseAtRegistration(uint32_t event);
-// A host that does this inside every call of the entry (79: send event, 80:
-// register, 81: unregister, 24-31: the gauge services), after recording it;
+// A host that does this inside every call of the entry (SendEventEntry,
+// the registrations, the gauge services), after recording it;
 // an empty action does nothing. Cleared by ResetHost.
 void DuringService(int entry, std::function<void()> action);
 // As the host does for each event it dispatches: every registered handler once.

@@ -12,10 +12,10 @@ using ::testing::IsEmpty;
 class LifecycleTest : public ModuleTest {
 protected:
     static Call Registration(Table table, uint32_t handler) {
-        return {table, 80, handler, 0, GetCurrentThreadId()};
+        return {table, RegisterEventHandlerEntry, handler, 0, GetCurrentThreadId()};
     }
     static Call Unregistration(Table table, uint32_t handler) {
-        return {table, 81, handler, 0, GetCurrentThreadId()};
+        return {table, UnregisterEventHandlerEntry, handler, 0, GetCurrentThreadId()};
     }
     // The handler the module registered first.
     static uint32_t Handler() {
@@ -30,14 +30,14 @@ TEST_F(LifecycleTest, LoadingAloneWatchesNothingAndCallsNothing) {
     copy.SupplyThroughPanels();
     TurnWheel(120);
     EXPECT_THAT(HostCalls(), IsEmpty());
-    EXPECT_EQ(copy.ImportTableWords()[1], 0u);  // not adopted before start
+    EXPECT_EQ(copy.ImportTableWords()[ImportTableServicesWord], 0u);  // not adopted before start
 }
 
 TEST_F(LifecycleTest, TableThroughPanelsIsAdoptedIntoImportTable) {
     ModuleCopy& copy = Load();
     copy.SupplyThroughPanels();
     copy.Start();
-    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(PrimaryTable))));
+    EXPECT_EQ(copy.ImportTableWords()[ImportTableServicesWord], uint32_t(uintptr_t(HostTable(PrimaryTable))));
     EXPECT_EQ(*copy.Panels(), HostTable(PrimaryTable));
     uint32_t handler = Handler();
     EXPECT_NE(handler, 0u);
@@ -45,7 +45,7 @@ TEST_F(LifecycleTest, TableThroughPanelsIsAdoptedIntoImportTable) {
     copy.Stop();
     EXPECT_THAT(HostCalls(),
                 ElementsAre(Registration(PrimaryTable, handler),
-                            Call{PrimaryTable, 79, ForwardFast, 0, GetCurrentThreadId()},
+                            Call{PrimaryTable, SendEventEntry, ForwardFast, 0, GetCurrentThreadId()},
                             Unregistration(PrimaryTable, handler)));
 }
 
@@ -54,7 +54,7 @@ TEST_F(LifecycleTest, TableThroughImportTableStaysThereAndPanelsStaysNull) {
     copy.SupplyThroughImportTable();
     copy.Start();
     EXPECT_EQ(*copy.Panels(), nullptr);
-    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(PrimaryTable))));
+    EXPECT_EQ(copy.ImportTableWords()[ImportTableServicesWord], uint32_t(uintptr_t(HostTable(PrimaryTable))));
     TurnWheel(-121);
     EXPECT_THAT(TakeEvents(), ElementsAre(BackFast));
     EXPECT_EQ(RegisteredHandlerCount(), 1u);
@@ -69,10 +69,10 @@ TEST_F(LifecycleTest, ImportTablePointerWinsOverADifferentPanels) {
     TurnWheel(-120);
     DispatchHostEvent(DefaultToggle);
     copy.Stop();
-    EXPECT_EQ(copy.ImportTableWords()[1], uint32_t(uintptr_t(HostTable(OtherTable))));
+    EXPECT_EQ(copy.ImportTableWords()[ImportTableServicesWord], uint32_t(uintptr_t(HostTable(OtherTable))));
     EXPECT_THAT(HostCalls(),
                 ElementsAre(Registration(OtherTable, handler),
-                            Call{OtherTable, 79, BackSlow, 0, GetCurrentThreadId()},
+                            Call{OtherTable, SendEventEntry, BackSlow, 0, GetCurrentThreadId()},
                             Unregistration(OtherTable, handler)));
     EXPECT_EQ(copy.IsControlActive(), 0);
 }
@@ -125,7 +125,7 @@ TEST_F(LifecycleTest, SecondStartReplacesTheFirstInsteadOfDoublingIt) {
     EXPECT_THAT(HostCalls(), ElementsAre(Registration(PrimaryTable, handler),
                                          Unregistration(PrimaryTable, handler),
                                          Registration(PrimaryTable, handler),
-                                         Call{PrimaryTable, 79, ForwardSlow, 0, GetCurrentThreadId()},
+                                         Call{PrimaryTable, SendEventEntry, ForwardSlow, 0, GetCurrentThreadId()},
                                          Unregistration(PrimaryTable, handler)));
 }
 
@@ -248,11 +248,11 @@ TEST_F(LifecycleTest, StopAndFreeFromInsideTheModulesOwnCallDoNotCrash) {
         int entry;  // the service the host stops and frees the module from
     };
     const Case cases[] = {
-        {"sending an event", 79},
-        {"registering the handler at start", 80},
-        {"unregistering it at stop", 81},
-        {"a gauge routine's service", 24},
-        {"a gauge routine's service with a value", 25},
+        {"sending an event", SendEventEntry},
+        {"registering the handler at start", RegisterEventHandlerEntry},
+        {"unregistering it at stop", UnregisterEventHandlerEntry},
+        {"a gauge routine's service", GaugeRoutine1Entry},
+        {"a gauge routine's service with a value", GaugeRoutine2Entry},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,16 +270,16 @@ TEST_F(LifecycleTest, StopAndFreeFromInsideTheModulesOwnCallDoNotCrash) {
             FreeLibrary(handle);
         });
         const uint32_t* linkage = reinterpret_cast<const uint32_t*>(copy.Export("Linkage"));
-        const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[6]));
+        const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[LinkageGaugesWord]));
         copy.Start();
-        if (c.entry == 79)
+        if (c.entry == SendEventEntry)
             TurnWheel(120);
-        else if (c.entry == 81)
+        else if (c.entry == UnregisterEventHandlerEntry)
             copy.Stop();
-        else if (c.entry == 24)
-            reinterpret_cast<void(__stdcall*)()>(uintptr_t(header[3]))();
-        else if (c.entry == 25)
-            reinterpret_cast<void(__stdcall*)(uint32_t)>(uintptr_t(header[4]))(7);
+        else if (c.entry == GaugeRoutine1Entry)
+            reinterpret_cast<void(__stdcall*)()>(uintptr_t(header[GaugeFirstRoutineWord]))();
+        else if (c.entry == GaugeRoutine2Entry)
+            reinterpret_cast<void(__stdcall*)(uint32_t)>(uintptr_t(header[GaugeFirstRoutineWord + 1]))(7);
         copy.Forget();
         ASSERT_TRUE(done);
         EXPECT_EQ(ProcessorFaultCount(), 0u);

@@ -107,15 +107,15 @@ const UnderWayCase UnderWayCases[] = {
      [](ModuleCopy&) { DispatchHostEvent(DefaultToggle); }},
     {"a gauge routine", "",
      [](ModuleCopy&) {
-         DuringService(24, [] {
+         DuringService(GaugeRoutine1Entry, [] {
              SetEvent(InsideTheCall);
              Sleep(20);
          });
      },
      [](ModuleCopy& copy) {
          const uint32_t* linkage = reinterpret_cast<const uint32_t*>(copy.Export("Linkage"));
-         const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[6]));
-         reinterpret_cast<Routine>(uintptr_t(header[3]))();
+         const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[LinkageGaugesWord]));
+         reinterpret_cast<Routine>(uintptr_t(header[GaugeFirstRoutineWord]))();
      }},
 };
 
@@ -137,7 +137,7 @@ TEST_F(LifetimeTest, AStopAndFreeWhileACallIsUnderWayOnAnotherThreadDoNotFault) 
             FreeLibrary(handle);
             copy.Forget();
             other.Wait();
-            DuringService(24, nullptr);
+            DuringService(GaugeRoutine1Entry, nullptr);
             ASSERT_EQ(ProcessorFaultCount(), 0u);
         }
     }
@@ -178,13 +178,13 @@ TEST_F(LifetimeTest, StartsAndStopsAtOnceOnTwoThreadsLeaveOneHookAndOneRegistrat
             if (c.startedBefore)
                 a.Do([&] { copy.Start(); });
             // Stops of the host's own unregistration take their time too.
-            DuringService(81, [] { Sleep(5); });
+            DuringService(UnregisterEventHandlerEntry, [] { Sleep(5); });
             auto run = [&](char op) { return [&copy, op] { op == 's' ? copy.Start() : copy.Stop(); }; };
             a.Begin(run(c.first));
             b.Begin(run(c.second));
             a.Wait();
             b.Wait();
-            DuringService(81, nullptr);
+            DuringService(UnregisterEventHandlerEntry, nullptr);
 
             size_t handlers = RegisteredHandlerCount(), hooks = LiveHookCount();
             EXPECT_EQ(handlers, hooks) << "a handler without its hook, or the other way round";
@@ -216,14 +216,14 @@ TEST_F(LifetimeTest, AStartFromInsideTheStopEndsFullyStarted) {
     Routine start = reinterpret_cast<Routine>(copy.Export("DLLStart"));
     bool done = false;
     TolerateOverlappingHooks(true);  // the new hook comes before the old one goes
-    DuringService(81, [&] {
+    DuringService(UnregisterEventHandlerEntry, [&] {
         if (!done) {
             done = true;
             start();
         }
     });
     copy.Stop();
-    DuringService(81, nullptr);
+    DuringService(UnregisterEventHandlerEntry, nullptr);
     ASSERT_TRUE(done);
     EXPECT_EQ(RegisteredHandlerCount(), 1u);
     EXPECT_EQ(LiveHookCount(), 1u);

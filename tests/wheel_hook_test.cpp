@@ -51,7 +51,7 @@ TEST_F(WheelHookTest, EveryEventCarriesValueZeroThroughEntry79) {
     TurnWheel(120);
     std::vector<Call> calls = HostCalls();
     ASSERT_EQ(calls.size(), 2u);  // the registration at start, then the event
-    EXPECT_EQ(calls[1], (Call{PrimaryTable, 79, ForwardSlow, 0, GetCurrentThreadId()}));
+    EXPECT_EQ(calls[1], (Call{PrimaryTable, SendEventEntry, ForwardSlow, 0, GetCurrentThreadId()}));
 }
 
 TEST_F(WheelHookTest, OtherMessagesSendNothingWhateverTheControlState) {
@@ -246,7 +246,7 @@ TEST_F(WheelHookTest, HostThatRetrievesInsideTheSendCountsEachMessageOnce) {
         SCOPED_TRACE(c.name);
         StartByName(std::string("[Config]\n") + c.settings + "\n");
         UINT retrieval = c.serviceRetrieval;
-        DuringService(79, [retrieval] {
+        DuringService(SendEventEntry, [retrieval] {
             MSG inner;
             PeekMessageA(&inner, nullptr, 0, 0, retrieval);
         });
@@ -255,7 +255,7 @@ TEST_F(WheelHookTest, HostThatRetrievesInsideTheSendCountsEachMessageOnce) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
-        DuringService(79, nullptr);
+        DuringService(SendEventEntry, nullptr);
         EXPECT_THAT(TakeEvents(), ElementsAreArray(c.events));
     }
 }
