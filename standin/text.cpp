@@ -23,6 +23,9 @@ std::string Utf8(const wchar_t* wide, size_t length) {
 std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), wide.size()); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    DWORD attributes = path == "-" ? 0 : GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
     FILE* file = path == "-" ? stdin : _wfopen(Wide(path).c_str(), L"rb");
     if (!file)
         return false;

@@ -5,11 +5,13 @@
 // The seed is fixed, so a failure comes back on every run; WHEEL_MODEL_SEED=N
 // walks other paths (each of the four walks uses N plus its index), and a
 // failure names the seed, step and action.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <sstream>
 
+#include "control/wheel_settings.h"
 #include "tests/module_test.h"
 
 namespace fake {
@@ -17,51 +19,30 @@ namespace {
 
 const int StepsPerWalk = 25000;  // four walks: 100,000 steps
 
-// The sections of the file, in the order in which a held route is chosen when
-// several of its keys are held; the flag in the message that picks each (Alt
-// has none: it is asked of the keyboard).
-const char* const Sections[] = {"Config", "Ctrl", "Shift", "Alt", "RightButton", "MiddleButton",
-                                "XButton1", "XButton2"};
-const WORD SectionFlags[] = {0, MK_CONTROL, MK_SHIFT, 0, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1,
-                             MK_XBUTTON2};
-const int SectionCount = 8, AltSection = 3;
-
-// The keys a section may hold; an absent key is not written.
-enum Key { SensitivityKey, OnKey, OffKey, ToggleKey, ReloadKey, SwitchSoundKey, InvertKey,
-           ModifierKey, PassOnKey, NotchKey, FastWithinKey, LeverKey, WheelOverKey, IgnoreClass1Key,
-           IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, ForwardKey, ForwardFastKey,
-           BackKey, BackFastKey, KeyCount };
-const char* const KeyNames[KeyCount] = {"Sensitivity", "SetControlActive", "SetControlInactive",
-                                        "ToggleControl", "ReloadSettings", "SwitchSound", "Invert",
-                                        "Modifier", "PassOn", "Notch", "FastWithin", "Lever",
-                                        "WheelOver", "IgnoreClass1", "IgnoreClass2", "IgnoreClass3",
-                                        "IgnoreClass4", "Forward", "ForwardFast", "Back", "BackFast"};
+// The sections of the file are the route table's, in the order in which a
+// held route is chosen when several of its keys are held; its keys are the
+// settings table's. What each key does is this model's own knowledge.
+const int SectionCount = RouteCount, AltSection = AltRoute;
 const uint32_t DefaultReload = 71683;
-bool HeldRouteKey(int key) {
-    return key == InvertKey || key == PassOnKey || key == LeverKey || key >= ForwardKey;
-}
 
-// A few of the simulator's levers, by the names a route gives them.
-struct ModelLever {
-    const char* name;  // lower case
-    uint32_t events[4];
-};
-const ModelLever ModelLevers[] = {
-    {"propeller", {65770, 65769, 66639, 65771}},
-    {"elevatortrim", {65607, 65607, 65615, 65615}},
-    {"zoom", {65754, 65655, 65755, 65656}},
-    {"throttle", {65600, 65598, 66634, 65602}},
-};
+bool Allowed(int section, int key) { return section == MainRoute || SettingsKeys[key].place == RouteKey; }
 
-// What the settings file holds.
+// What the settings file holds: for each section and key, whether it is
+// written, and its number or its text.
 struct FileSettings {
     bool exists = false;
-    bool has[SectionCount][KeyCount] = {};
-    uint32_t value[SectionCount][KeyCount] = {};
-    std::string modifier;
-    std::string lever[SectionCount];
-    std::string wheelOver;
-    std::string ignoreClass[4];
+    bool has[SectionCount][SettingsKeyCount] = {};
+    uint32_t value[SectionCount][SettingsKeyCount] = {};
+    std::string text[SectionCount][SettingsKeyCount];  // the name-valued keys
+};
+
+// The keys the model knows the meaning of; a key of the table that is not
+// here fails KnowsEveryKeyOfTheTable, as the walks would then miss it.
+const SettingsKey ModelKeys[] = {
+    SensitivityKey, SetControlActiveKey, SetControlInactiveKey, ToggleControlKey, ReloadSettingsKey,
+    SwitchSoundKey, ModifierKey, NotchKey, FastWithinKey, WheelOverKey, IgnoreClass1Key,
+    IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, LeverKey, ForwardKey, BackKey,
+    ForwardFastKey, BackFastKey, InvertKey, PassOnKey,
 };
 
 // The windows a wheel message may be for: none, the view (a class of the
@@ -123,39 +104,29 @@ struct Model {
         sensitivity = word(SensitivityKey, 120);
         notch = word(NotchKey, 0);
         fastWithin = word(FastWithinKey, 0);
-        on = value(0, OnKey, DefaultOn);
-        off = value(0, OffKey, DefaultOff);
-        toggle = value(0, ToggleKey, DefaultToggle);
-        reload = value(0, ReloadKey, DefaultReload);
+        on = value(0, SetControlActiveKey, DefaultOn);
+        off = value(0, SetControlInactiveKey, DefaultOff);
+        toggle = value(0, ToggleControlKey, DefaultToggle);
+        reload = value(0, ReloadSettingsKey, DefaultReload);
         switchSound = value(0, SwitchSoundKey, 0) != 0;
-        modifier = 0;
-        if (f.exists && f.has[0][ModifierKey]) {
-            std::string m;
-            for (char c : f.modifier)
-                m += char(std::tolower(static_cast<unsigned char>(c)));
-            modifier = m == "shift" ? 1 : m == "ctrl" ? 2 : m == "alt" ? 3 : 0;
-        }
-        wheelOver = 0;
-        if (f.exists && f.has[0][WheelOverKey]) {
-            std::string rule = Lower(FirstWord(f.wheelOver));
-            wheelOver = rule == "view" ? 1 : rule == "main" ? 2 : 0;
-        }
+        auto name = [&](int section, int key) {
+            return f.exists && f.has[section][key] ? Lower(FirstWord(f.text[section][key])) : std::string();
+        };
+        std::string m = name(0, ModifierKey);
+        modifier = m == "shift" ? 1 : m == "ctrl" ? 2 : m == "alt" ? 3 : 0;
+        std::string rule = name(0, WheelOverKey);
+        wheelOver = rule == "view" ? 1 : rule == "main" ? 2 : 0;
         for (int n = 0; n < 4; ++n)
-            ignoreClass[n] = f.exists && f.has[0][IgnoreClass1Key + n] ? Lower(FirstWord(f.ignoreClass[n])) : "";
+            ignoreClass[n] = f.exists && f.has[0][IgnoreClass1Key + n] ? Lower(FirstWord(f.text[0][IgnoreClass1Key + n])) : "";
         const uint32_t mainEvents[4] = {ForwardSlow, ForwardFast, BackSlow, BackFast};
         for (int r = 0; r < SectionCount; ++r) {
             Route& route = routes[r];
             bool held = r != 0;
             // A known lever's events, each replaced by its key where there is one.
             const uint32_t* lever = nullptr;
-            if (f.exists && f.has[r][LeverKey]) {
-                std::string name;
-                for (char c : f.lever[r].substr(0, f.lever[r].find(' ')))
-                    name += char(std::tolower(static_cast<unsigned char>(c)));
-                for (const ModelLever& l : ModelLevers)
-                    if (name == l.name)
-                        lever = l.events;
-            }
+            for (const LeverInfo& l : Levers)
+                if (!name(r, LeverKey).empty() && name(r, LeverKey) == Lower(l.name))
+                    lever = l.events;
             const uint32_t* base = lever ? lever : held ? nullptr : mainEvents;
             route.events[0] = value(r, ForwardKey, base ? base[0] : 0);
             route.events[2] = value(r, BackKey, base ? base[2] : 0);
@@ -190,7 +161,7 @@ struct Model {
 
     int RouteFor(WORD keys, bool alt) const {
         for (int r = 1; r < SectionCount; ++r)
-            if (routes[r].exists && (r == AltSection ? alt : (keys & SectionFlags[r]) != 0))
+            if (routes[r].exists && (r == AltSection ? alt : (keys & RouteTable[r].keyFlag) != 0))
                 return r;
         if ((modifier == 1 && !(keys & MK_SHIFT)) || (modifier == 2 && !(keys & MK_CONTROL)) ||
             (modifier == 3 && !alt))
@@ -293,20 +264,61 @@ protected:
                      0xFFFFFFFF, uint32_t(random_())});
     }
 
+    // A number for a key, by what the key is; the walk tries the edges of
+    // each kind's range, and values past them.
     uint32_t RandomValue(int key) {
-        switch (key) {
-        case SensitivityKey:
-            return Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
-                         4294967295u, uint32_t(random_() % 70000)});
-        case OnKey: case OffKey: case ToggleKey: case ReloadKey: return RandomIdentifier();
-        case SwitchSoundKey: return Pick({0, 1, 7});
-        case InvertKey: return Pick({0, 1, uint32_t(-1), 2});
-        case PassOnKey: return Pick({0, 1, 5});
-        case NotchKey: return Pick({0, 0, 1, 40, 120, 120, 121, 65535, 65536, uint32_t(random_() % 500)});
-        case FastWithinKey: return Pick({0, 0, 30, 100, 65535, 70000, uint32_t(random_() % 300)});
-        default:  // the events of a turn
+        switch (SettingsKeys[key].kind) {
+        case WordKind:
+            if (key == SensitivityKey)
+                return Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
+                             4294967295u, uint32_t(random_() % 70000)});
+            if (key == NotchKey)
+                return Pick({0, 0, 1, 40, 120, 120, 121, 65535, 65536, uint32_t(random_() % 500)});
+            return Pick({0, 0, 30, 100, 65535, 70000, uint32_t(random_() % 300)});
+        case FlagKind:
+            return Pick({0, 1, uint32_t(-1), 2, 7});
+        case EventKind:
+            if (SettingsKeys[key].place == ModuleKey)
+                return RandomIdentifier();
             return Pick({0, 0, 7, 8, 9, ForwardSlow, BackFast, DefaultToggle, uint32_t(random_())});
+        case ChoiceKind:
+        case LeverKind:
+        case ClassKind:
+            return 0;
         }
+        return 0;
+    }
+
+    // A text for a name-valued key: its names in any case, with a comment
+    // after, misspelt, or none of them.
+    std::string RandomText(int key) {
+        switch (SettingsKeys[key].kind) {
+        case ChoiceKind: {
+            const SettingsKeyInfo& info = SettingsKeys[key];
+            std::string name = info.choices[random_() % info.choiceCount];
+            switch (random_() % 5) {
+            case 0: return Lower(name);
+            case 1: return name + " ; a comment";
+            case 2: return "bogus";
+            default: return name;
+            }
+        }
+        case LeverKind: {
+            const char* const names[] = {"Propeller", "ELEVATORTRIM", "zoom ; the view", "Throttle",
+                                         "Propellor", "", "None"};
+            return names[random_() % 7];
+        }
+        case ClassKind: {
+            const char* const classes[] = {"WheelModelPanel", "wheelmodelPANEL ; the map", "ListBox",
+                                           "WheelModelPane", "Other"};
+            return classes[random_() % 5];
+        }
+        case WordKind:
+        case EventKind:
+        case FlagKind:
+            return "";
+        }
+        return "";
     }
 
     FileSettings RandomSettings() {
@@ -314,27 +326,14 @@ protected:
         f.exists = Chance(85);
         for (int section = 0; section < SectionCount; ++section) {
             bool used = section == 0 || Chance(35);
-            for (int key = 0; key < KeyCount; ++key) {
-                f.has[section][key] = used && (section == 0 || HeldRouteKey(key)) &&
-                                      Chance(section == 0 && key >= ForwardKey ? 25 : 55);
+            for (int key = 0; key < SettingsKeyCount; ++key) {
+                bool event = SettingsKeys[key].rule == LeverEvent;
+                f.has[section][key] = used && Allowed(section, key) &&
+                                      Chance(section == 0 && event ? 25 : 55);
                 f.value[section][key] = RandomValue(key);
+                f.text[section][key] = RandomText(key);
             }
         }
-        const char* const leverNames[] = {"Propeller", "ELEVATORTRIM", "zoom ; the view",
-                                          "Throttle", "Propellor", ""};
-        for (std::string& lever : f.lever)
-            lever = leverNames[random_() % 6];
-        const char* const rules[] = {"View", "main", "Any", "VIEW ; lists keep it", "Lists"};
-        f.wheelOver = rules[random_() % 5];
-        const char* const classes[] = {"WheelModelPanel", "wheelmodelPANEL ; the map", "ListBox",
-                                       "WheelModelPane", "Other"};
-        for (std::string& name : f.ignoreClass)
-            name = classes[random_() % 5];
-        f.modifier = Pick({0, 1, 2, 3, 4, 5}) == 0 ? "None"
-                     : Chance(25)                  ? "sHiFt"
-                     : Chance(33)                  ? "CTRL"
-                     : Chance(50)                  ? "alt"
-                                                   : "bogus";
         return f;
     }
 
@@ -345,19 +344,14 @@ protected:
         }
         std::ostringstream text;
         for (int section = 0; section < SectionCount; ++section) {
-            text << "[" << Sections[section] << "]\n";
-            for (int key = 0; key < KeyCount; ++key) {
+            text << "[" << RouteTable[section].section << "]\n";
+            for (int key = 0; key < SettingsKeyCount; ++key) {
                 if (!f.has[section][key])
                     continue;
-                text << KeyNames[key] << "=";
-                if (key == ModifierKey)
-                    text << f.modifier << "\n";
-                else if (key == WheelOverKey)
-                    text << f.wheelOver << "\n";
-                else if (key >= IgnoreClass1Key && key <= IgnoreClass4Key)
-                    text << f.ignoreClass[key - IgnoreClass1Key] << "\n";
-                else if (key == LeverKey)
-                    text << f.lever[section] << "\n";
+                text << SettingsKeys[key].name << "=";
+                KeyKind kind = SettingsKeys[key].kind;
+                if (kind == ChoiceKind || kind == LeverKind || kind == ClassKind)
+                    text << f.text[section][key] << "\n";
                 else
                     text << f.value[section][key] << "\n";
             }
@@ -547,6 +541,14 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, ModelTest, ::testing::Range(0, 4));
+
+// The walks write every key of the settings table; the model must know what
+// each one does.
+TEST(ModelKeys, KnowsEveryKeyOfTheTable) {
+    for (int key = 0; key < SettingsKeyCount; ++key)
+        EXPECT_NE(std::find(std::begin(ModelKeys), std::end(ModelKeys), SettingsKey(key)), std::end(ModelKeys))
+            << "the model does not know " << SettingsKeys[key].name;
+}
 
 }  // namespace
 }  // namespace fake

@@ -1,0 +1,131 @@
+// The settings check (--check), as a pilot runs it beside the DLL: each
+// settings file of the checks fixtures, and each set-up below, gives its
+// expected output and exit status (the expected file's first line). Load
+// failures name their cause in the pilot's words. No report may say that the
+// check and the profile reader disagree: the reader is the referee.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/standin/host_run.h"
+
+namespace standin_test {
+namespace {
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+struct SetUpCase {
+    const char* name;
+    std::function<void(const HostFolder&)> setUp;
+    std::vector<std::string> options;  // before --check
+    bool withModule = true;
+};
+
+const std::string LongFolder(250, 'p');
+
+const SetUpCase SetUps[] = {
+    {"no_settings_file", [](const HostFolder&) {}, {}},
+    {"sample_settings",
+     [](const HostFolder& f) { f.Copy(TestData("sample\\WheelThrottle.ini"), "WheelThrottle.ini"); }, {}},
+    {"hidden_extension",
+     [](const HostFolder& f) { f.Write("WheelThrottle.ini.txt", "[Config]\nSensitivity=60\n"); }, {}},
+    {"renamed_module",
+     [](const HostFolder& f) {
+         f.Copy(ProgramFolder() + "\\WheelThrottle.dll", "wheel.dll");
+         f.Write("WheelThrottle.ini", "[Config]\nSensitivity=60\n");
+     },
+     {"--module", "wheel.dll"}, false},
+    {"module_missing", [](const HostFolder&) {}, {}, false},
+    // No DLL, but its settings file is there: that file is checked all the same.
+    {"module_missing_settings_there",
+     [](const HostFolder& f) { f.Write("WheelThrottle.ini", "[Config]\nSensitivity=60\nNotch=12o\n"); },
+     {}, false},
+    {"module_not_a_module", [](const HostFolder& f) { f.Write("WheelThrottle.dll", "not a module\n"); },
+     {}, false},
+    // The same DLL, its machine word made AMD64's.
+    {"module_64_bit",
+     [](const HostFolder& f) {
+         std::string dll;
+         ReadFile(ProgramFolder() + "\\WheelThrottle.dll", dll);
+         uint32_t pe = *reinterpret_cast<const uint32_t*>(&dll[60]);
+         dll[pe + 4] = '\x64';
+         dll[pe + 5] = '\x86';
+         f.Write("WheelThrottle.dll", dll);
+     },
+     {}, false},
+    {"path_too_long",
+     [](const HostFolder& f) {
+         f.MakeFolder(LongFolder);
+         f.Copy(ProgramFolder() + "\\WheelThrottle.dll", LongFolder + "\\WheelThrottle.dll");
+     },
+     {"--module", LongFolder + "\\WheelThrottle.dll"}},
+    // A folder whose name is not in the system's ANSI code page.
+    {"cyrillic_folder",
+     [](const HostFolder& f) {
+         f.MakeFolder("Модули");
+         f.Copy(ProgramFolder() + "\\WheelThrottle.dll", "Модули\\WheelThrottle.dll");
+         f.Write("Модули\\WheelThrottle.ini", "[Config]\nSensitivity=60\nForward=5\n");
+     },
+     {"--module", "Модули\\WheelThrottle.dll"}, false},
+    // Files that are not plain text, and line ends of one CR (as an old Mac
+    // editor saves them), which the reader splits as lines.
+    {"nul_byte",
+     [](const HostFolder& f) {
+         const char bytes[] = "[Config]\nSensitivity=60\0\nNotch=120\n";
+         f.Write("WheelThrottle.ini", std::string(bytes, sizeof bytes - 1));
+     },
+     {}},
+    {"utf16_without_mark",
+     [](const HostFolder& f) { f.Write("WheelThrottle.ini", Utf16Le("[Config]\r\nSensitivity=60\r\n")); }, {}},
+    {"lone_carriage_returns",
+     [](const HostFolder& f) { f.Write("WheelThrottle.ini", "[Config]\rSensitivty=60\rNotch=120\r"); }, {}},
+    // Notepad's "Text documents" type.
+    {"saved_as_text",
+     [](const HostFolder& f) { f.Write("WheelThrottle.txt", "[Config]\nSensitivity=60\n"); }, {}},
+    // Options that exclude each other are refused.
+    {"two_modes", [](const HostFolder&) {}, {"--demo"}},
+};
+
+std::string Output(const HostRun& run) { return "exit " + std::to_string(run.exit) + "\n" + Normalized(run.out); }
+
+void ExpectNoDisagreement(const std::string& name, const HostRun& run) {
+    EXPECT_EQ(run.out.find("disagree"), std::string::npos)
+        << name << ": the check and the profile reader disagree:\n" << run.out;
+}
+
+TEST(SettingsCheck, EachFixtureFileGivesItsReport) {
+    std::vector<std::string> files = FilesIn(TestData("checks"), "*.ini");
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        std::string name = file.substr(0, file.size() - 4);
+        SCOPED_TRACE(name);
+        HostFolder folder;
+        folder.Copy(TestData("checks\\" + file), "WheelThrottle.ini");
+        HostRun run = RunHost(folder, {"--check"}, true);
+        EXPECT_EQ(CompareWithExpected("checks\\" + name + ".out", Output(run)), "");
+        ExpectNoDisagreement(name, run);
+    }
+}
+
+TEST(SettingsCheck, EachSetUpGivesItsReport) {
+    for (const SetUpCase& c : SetUps) {
+        SCOPED_TRACE(c.name);
+        HostFolder folder(true, c.withModule);
+        c.setUp(folder);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back("--check");
+        HostRun run = RunHost(folder, arguments, true);
+        EXPECT_EQ(CompareWithExpected(std::string("checks\\") + c.name + ".out", Output(run)), "");
+        ExpectNoDisagreement(c.name, run);
+    }
+}
+
+}  // namespace
+}  // namespace standin_test
