@@ -30,9 +30,12 @@ demo: configure
 	    { tail -n 40 $(BUILD)/demo-build.log; exit 1; }
 	@$(WITH_WINE) wine $(BUILD)/bin/WheelThrottleHost.exe --demo
 
-# The zip a pilot installs, named with the version.
-dist: build
-	@ls -l $(BUILD)/WheelThrottle-*.zip
+# The zip a pilot installs, named with the version; the build's own output
+# goes to a log unless it fails.
+dist: configure
+	@cmake --build $(BUILD) --target dist -j $(JOBS) -- --no-print-directory >$(BUILD)/dist-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/dist-build.log; exit 1; }
+	@for zip in $(BUILD)/WheelThrottle-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
 
 # The DLL's size, its imports and the hook's machine code.
 footprint: configure
@@ -43,7 +46,9 @@ footprint: configure
 # one processor, which makes their round trips far steadier; the virtual display
 # is there for the window that the WheelOver mixes send the wheel to.
 BENCH_ARGS ?= --rounds 201 --messages 2000
-bench: build
+bench: configure
+	@cmake --build $(BUILD) --target hook_bench -j $(JOBS) -- --no-print-directory >$(BUILD)/bench-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/bench-build.log; exit 1; }
 	@taskset -c 0 tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
 
 clean:

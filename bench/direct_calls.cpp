@@ -170,7 +170,9 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
         std::printf("%-28s %8.2f %8.2f %16.2f\n", Mixes[m].name, Median(floor[m]),
                     Median(module[m]), ratios[m]);
     }
-    std::printf("\nevents the module sent: %lu\n\n", EventsSent);
+    std::printf("\nevents the module sent, in every round and mix: %lu (one for each call that made "
+                "a turn: the module was at work)\n\n",
+                EventsSent);
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Mixes[m].goal;

@@ -261,7 +261,9 @@ int main(int argc, char** argv) {
         std::printf("%-20s %10.0f %11.0f %10.0f %16.3f\n", Mixes[m].name, Median(samples[0][m]),
                     Median(samples[1][m]), Median(samples[2][m]), ratios[m]);
     }
-    std::printf("\nevents the module sent: %ld\n\n", long(EventsSent));
+    std::printf("\nevents the module sent, in every round and mix: %ld (one for each wheel message "
+                "that made a turn: the module was at work)\n\n",
+                long(EventsSent));
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Goal;
