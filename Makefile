@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
 WITH_WINE := tools/with-wine $(WINE_PREFIX)
 
-.PHONY: all deps configure build test demo dist footprint bench clean
+.PHONY: all deps configure build test demo dist windows-kit footprint bench clean
 
 all: build
 
@@ -36,6 +36,12 @@ dist: configure
 	@cmake --build $(BUILD) --target dist -j $(JOBS) -- --no-print-directory >$(BUILD)/dist-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/dist-build.log; exit 1; }
 	@for zip in $(BUILD)/WheelThrottle-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
+
+# The tests as a zip that runs on Windows: see the README's Testing on Windows.
+windows-kit: configure
+	@cmake --build $(BUILD) --target windows_kit -j $(JOBS) -- --no-print-directory >$(BUILD)/kit-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/kit-build.log; exit 1; }
+	@for zip in $(BUILD)/WheelThrottle-tests-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
 
 # The DLL's size, its imports and the hook's machine code.
 footprint: configure

@@ -1,8 +1,9 @@
 // Settings files and module paths that no pilot should write, but some will:
 // start always works, nothing crashes, and each key ends at its default or
 // at what the system's profile reader makes of the file (written out by hand
-// below: it reads the leading number, hexadecimal after 0x, and wraps past 32
-// bits; the module saturates Sensitivity past 16).
+// below: it reads the leading number; the module saturates Sensitivity past
+// 16 bits). What the reader does with hexadecimal, negative and overlong
+// values and odd line ends differs between readers: tests/reader_facts.h.
 #include <random>
 
 #include "tests/module_test.h"
@@ -64,29 +65,16 @@ const HostileFile HostileFiles[] = {
      {120, DefaultOn, DefaultOff, DefaultToggle}},
     {"section in another case with spaces", "[ config ]\nsensitivity = 60\ntogglecontrol=9\n",
      {60, DefaultOn, DefaultOff, 9}},
-    {"malformed numbers",
-     "[Config]\nSensitivity=abc\nSetControlActive=12abc\nSetControlInactive=0x40\nToggleControl=\n",
-     {0, 12, 64, DefaultToggle}},
-    {"signs and spaces", "[Config]\nSensitivity= +60 \nSetControlActive=-5\nToggleControl=--3\n",
-     {60, 4294967291u, DefaultOff, 0}},
-    {"negative sensitivity", "[Config]\nSensitivity=-1\n",
-     {65535, DefaultOn, DefaultOff, DefaultToggle}},
-    {"numbers past 32 bits",
-     "[Config]\nSensitivity=99999999999\nSetControlActive=4294967296\n"
-     "SetControlInactive=18446744073709551617\nToggleControl=-99999999999\n",
-     {65535, 0, 1, 3079215105u}},
-    {"a number of 100,000 digits", "[Config]\nSensitivity=" + std::string(100000, '7') + "\n",
-     {65535, DefaultOn, DefaultOff, DefaultToggle}},
+    {"malformed numbers", "[Config]\nSensitivity=abc\nSetControlActive=12abc\nToggleControl=\n",
+     {0, 12, DefaultOff, DefaultToggle}},
+    {"signs and spaces", "[Config]\nSensitivity= +60 \nToggleControl=--3\n",
+     {60, DefaultOn, DefaultOff, 0}},
     {"duplicate keys", "[Config]\nSensitivity=60\nSensitivity=200\nToggleControl=9\nToggleControl=8\n",
      {60, DefaultOn, DefaultOff, 9}},
     {"duplicate sections", "[Config]\nSensitivity=60\n[Config]\nSensitivity=200\nToggleControl=9\n",
      {60, DefaultOn, DefaultOff, DefaultToggle}},
     {"UTF-16 with a byte-order mark", Utf16WithBom("[Config]\r\nSensitivity=60\r\nToggleControl=9\r\n"),
      {60, DefaultOn, DefaultOff, 9}},
-    {"carriage returns only", "[Config]\rSensitivity=60\rToggleControl=9\r",
-     {60, DefaultOn, DefaultOff, 9}},
-    {"NUL bytes inside", std::string("[Config]\nSensi\0tivity=60\nToggleControl=9\0\n", 40),
-     {120, DefaultOn, DefaultOff, 9}},
     {"a very long key name", "[Config]\n" + std::string(70000, 'K') + "=1\nSensitivity=60\n",
      {60, DefaultOn, DefaultOff, DefaultToggle}},
 };

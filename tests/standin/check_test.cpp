@@ -7,19 +7,12 @@
 
 #include <functional>
 
+#include "control/wheel_settings.h"
+#include "tests/reader_facts.h"
 #include "tests/standin/host_run.h"
 
 namespace standin_test {
 namespace {
-
-std::string Utf16Le(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
 
 struct SetUpCase {
     const char* name;
@@ -74,18 +67,6 @@ const SetUpCase SetUps[] = {
          f.Write("Модули\\WheelThrottle.ini", "[Config]\nSensitivity=60\nForward=5\n");
      },
      {"--module", "Модули\\WheelThrottle.dll"}, false},
-    // Files that are not plain text, and line ends of one CR (as an old Mac
-    // editor saves them), which the reader splits as lines.
-    {"nul_byte",
-     [](const HostFolder& f) {
-         const char bytes[] = "[Config]\nSensitivity=60\0\nNotch=120\n";
-         f.Write("WheelThrottle.ini", std::string(bytes, sizeof bytes - 1));
-     },
-     {}},
-    {"utf16_without_mark",
-     [](const HostFolder& f) { f.Write("WheelThrottle.ini", Utf16Le("[Config]\r\nSensitivity=60\r\n")); }, {}},
-    {"lone_carriage_returns",
-     [](const HostFolder& f) { f.Write("WheelThrottle.ini", "[Config]\rSensitivty=60\rNotch=120\r"); }, {}},
     // Notepad's "Text documents" type.
     {"saved_as_text",
      [](const HostFolder& f) { f.Write("WheelThrottle.txt", "[Config]\nSensitivity=60\n"); }, {}},
@@ -124,6 +105,37 @@ TEST(SettingsCheck, EachSetUpGivesItsReport) {
         HostRun run = RunHost(folder, arguments, true);
         EXPECT_EQ(CompareWithExpected(std::string("checks\\") + c.name + ".out", Output(run)), "");
         ExpectNoDisagreement(c.name, run);
+    }
+}
+
+// The profile reader's facts (tests/reader_facts.h), which differ between
+// readers: the check agrees with the reader on this machine (no report says
+// they disagree) and reports the number the module reads here.
+TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {
+    int count = 0;
+    const reader_facts::ReaderFact* facts = reader_facts::Facts(count);
+    for (int f = 0; f < count; ++f) {
+        const reader_facts::ReaderFact& fact = facts[f];
+        SCOPED_TRACE(fact.name);
+        HostFolder folder;
+        folder.Write("WheelThrottle.ini", fact.file);
+        HostRun run = RunHost(folder, {"--check"}, true);
+        ExpectNoDisagreement(fact.name, run);
+        std::string expected = fact.checkSays;
+        size_t placeholder = expected.find("{value}");
+        if (placeholder != std::string::npos) {
+            std::string path = folder / "WheelThrottle.ini";
+            std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII
+            WheelSettings read;
+            ReadSettingsFileWhole(widePath.c_str(), read);
+            SettingsKey key = SettingsKeyCount;
+            for (int k = 0; k < SettingsKeyCount; ++k)
+                if (std::string(SettingsKeys[k].name) == fact.key)
+                    key = SettingsKey(k);
+            ASSERT_NE(key, SettingsKeyCount);
+            expected.replace(placeholder, 7, std::to_string(KeyValue(read, key)));
+        }
+        EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
     }
 }
 

@@ -1,0 +1,64 @@
+// What the system's profile reader makes of settings values past the plain:
+// facts of the platform, not of the module. Each row was seen on Wine's
+// reader (Wine 8.0); seenOnWindows says whether it has been seen on Windows
+// too. The tests that depend on one do not hold the module or the check to
+// the value seen on Wine: the module must use, and the check must report,
+// what the reader yields on the machine the tests run on (module_tests,
+// ReaderFacts; standin_tests, SettingsCheck.ReaderFacts), so that the
+// Windows test kit tells where Windows differs.
+#pragma once
+
+#include <string>
+
+namespace reader_facts {
+
+struct ReaderFact {
+    const char* name;
+    std::string file;       // the settings file's bytes
+    const char* key;        // the [Config] key the fact is about: Sensitivity or ToggleControl
+    const char* onWine;     // what the reader yields under Wine, in words
+    bool seenOnWindows;
+    // In the check's report, with {value} for the number the module reads
+    // from the key on this machine; empty: the report is refereed alone.
+    const char* checkSays;
+};
+
+inline std::string Utf16LeWithoutMark(const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+inline const ReaderFact* Facts(int& count) {
+    static const char nulInside[] = "[Config]\nToggleControl=9\0 left\nSensitivity=60\n";
+    static const ReaderFact facts[] = {
+        {"a hexadecimal value", "[Config]\nToggleControl=0x40\n", "ToggleControl",
+         "the number, 64: the reader reads 0x as hexadecimal", false,
+         "ToggleControl=0x40 is not a decimal number: the module's reader reads it as {value}"},
+        {"a value longer than the reader reads",
+         "[Config]\nSensitivity=000000000000000000000000000200\n", "Sensitivity",
+         "20: the reader reads the first 29 characters of a value", false,
+         "is 30 characters long: the module's reader reads only the first 29, so the module uses {value}"},
+        {"a number past 32 bits", "[Config]\nToggleControl=4294967396\n", "ToggleControl",
+         "100: the reader wraps past 32 bits", false,
+         "ToggleControl=4294967396 is out of its range, 0 to 4294967295: the module reads it as {value}"},
+        {"a negative number", "[Config]\nToggleControl=-5\n", "ToggleControl",
+         "4294967291: the reader wraps a negative number round", false,
+         "ToggleControl=-5 is out of its range, 0 to 4294967295: the module reads it as {value}"},
+        {"line ends of a lone CR", "[Config]\rSensitivity=60\rToggleControl=9\r", "ToggleControl",
+         "9: the reader ends a line at a lone CR", false, ""},
+        {"a NUL byte inside a value", std::string(nulInside, sizeof nulInside - 1),
+         "ToggleControl", "9: the reader ends a value at a NUL and reads the lines after it", false,
+         "the file is not plain text: it holds NUL bytes"},
+        {"UTF-16 without a byte-order mark", Utf16LeWithoutMark("[Config]\r\nToggleControl=9\r\n"),
+         "ToggleControl", "nothing, so the default: the reader takes the file for plain text", false,
+         "the file is not plain text: it is saved as UTF-16 without a byte-order mark"},
+    };
+    count = int(sizeof facts / sizeof facts[0]);
+    return facts;
+}
+
+}  // namespace reader_facts
