@@ -8,6 +8,8 @@
 // Windows test kit tells where Windows differs.
 #pragma once
 
+#include <stdint.h>
+
 #include <string>
 
 namespace reader_facts {
@@ -21,6 +23,10 @@ struct ReaderFact {
     // In the check's report, with {value} for the number the module reads
     // from the key on this machine; empty: the report is refereed alone.
     const char* checkSays;
+    // Where the reader here reads the key as Wine's does (wineValue), the
+    // report says this too; empty: nothing more.
+    uint32_t wineValue;
+    const char* checkSaysAsOnWine;
 };
 
 inline std::string Utf16LeWithoutMark(const std::string& ascii) {
@@ -37,25 +43,30 @@ inline const ReaderFact* Facts(int& count) {
     static const ReaderFact facts[] = {
         {"a hexadecimal value", "[Config]\nToggleControl=0x40\n", "ToggleControl",
          "the number, 64: the reader reads 0x as hexadecimal", false,
-         "ToggleControl=0x40 is not a decimal number: the module's reader reads it as {value}"},
+         "ToggleControl=0x40 is not a decimal number: the module's reader reads it as {value}", 0, ""},
         {"a value longer than the reader reads",
          "[Config]\nSensitivity=000000000000000000000000000200\n", "Sensitivity",
          "20: the reader reads the first 29 characters of a value", false,
-         "is 30 characters long: the module's reader reads only the first 29, so the module uses {value}"},
+         "is 30 characters long: the module's reader reads only the first 29, so the module uses {value}",
+         0, ""},
         {"a number past 32 bits", "[Config]\nToggleControl=4294967396\n", "ToggleControl",
          "100: the reader wraps past 32 bits", false,
-         "ToggleControl=4294967396 is out of its range, 0 to 4294967295: the module reads it as {value}"},
+         "ToggleControl=4294967396 is out of its range, 0 to 4294967295: the module reads it as {value}",
+         0, ""},
         {"a negative number", "[Config]\nToggleControl=-5\n", "ToggleControl",
          "4294967291: the reader wraps a negative number round", false,
-         "ToggleControl=-5 is out of its range, 0 to 4294967295: the module reads it as {value}"},
-        {"line ends of a lone CR", "[Config]\rSensitivity=60\rToggleControl=9\r", "ToggleControl",
-         "9: the reader ends a line at a lone CR", false, ""},
+         "ToggleControl=-5 is out of its range, 0 to 4294967295: the module reads it as {value}", 0, ""},
+        // As an old Mac editor saves a file; the check splits its lines as
+        // the reader does, so it sees the misspelt key on a line of its own.
+        {"line ends of a lone CR", "[Config]\rSensitivty=60\rToggleControl=9\r", "ToggleControl",
+         "9: the reader ends a line at a lone CR", false, "", 9,
+         "line 2: the module knows no key Sensitivty in [Config] and ignores it (did you mean Sensitivity?)"},
         {"a NUL byte inside a value", std::string(nulInside, sizeof nulInside - 1),
          "ToggleControl", "9: the reader ends a value at a NUL and reads the lines after it", false,
-         "the file is not plain text: it holds NUL bytes"},
+         "the file is not plain text: it holds NUL bytes", 0, ""},
         {"UTF-16 without a byte-order mark", Utf16LeWithoutMark("[Config]\r\nToggleControl=9\r\n"),
          "ToggleControl", "nothing, so the default: the reader takes the file for plain text", false,
-         "the file is not plain text: it is saved as UTF-16 without a byte-order mark"},
+         "the file is not plain text: it is saved as UTF-16 without a byte-order mark", 0, ""},
     };
     count = int(sizeof facts / sizeof facts[0]);
     return facts;

@@ -121,21 +121,25 @@ TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {
         folder.Write("WheelThrottle.ini", fact.file);
         HostRun run = RunHost(folder, {"--check"}, true);
         ExpectNoDisagreement(fact.name, run);
+        // The number the module reads from the key here.
+        std::string path = folder / "WheelThrottle.ini";
+        std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII
+        WheelSettings read;
+        ReadSettingsFileWhole(widePath.c_str(), read);
+        SettingsKey key = SettingsKeyCount;
+        for (int k = 0; k < SettingsKeyCount; ++k)
+            if (std::string(SettingsKeys[k].name) == fact.key)
+                key = SettingsKey(k);
+        ASSERT_NE(key, SettingsKeyCount);
+        uint32_t value = KeyValue(read, key);
         std::string expected = fact.checkSays;
         size_t placeholder = expected.find("{value}");
-        if (placeholder != std::string::npos) {
-            std::string path = folder / "WheelThrottle.ini";
-            std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII
-            WheelSettings read;
-            ReadSettingsFileWhole(widePath.c_str(), read);
-            SettingsKey key = SettingsKeyCount;
-            for (int k = 0; k < SettingsKeyCount; ++k)
-                if (std::string(SettingsKeys[k].name) == fact.key)
-                    key = SettingsKey(k);
-            ASSERT_NE(key, SettingsKeyCount);
-            expected.replace(placeholder, 7, std::to_string(KeyValue(read, key)));
-        }
+        if (placeholder != std::string::npos)
+            expected.replace(placeholder, 7, std::to_string(value));
         EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+        if (fact.checkSaysAsOnWine[0] && value == fact.wineValue) {
+            EXPECT_NE(run.out.find(fact.checkSaysAsOnWine), std::string::npos) << run.out;
+        }
     }
 }
 
