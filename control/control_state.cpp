@@ -19,9 +19,10 @@ int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 
 }  // namespace
 
-// Three independent tests: an identifier configured for several switches
-// applies each matching action in turn. The reload event, last, reads the
-// settings as a start does; the switch stays as it is. With SwitchSound on
+// One independent test for each switching role, in the order of
+// SwitchRoles: an identifier configured for several switches applies each
+// matching action in turn. The reload event, last, reads the settings as a
+// start does; the switch stays as it is. With SwitchSound on
 // (as the settings now stand), each switching event ends in a sound: one for
 // on, one for off, a third after a reload, and the error sound when a reload
 // found no file it could read and kept the settings in use.

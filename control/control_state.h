@@ -12,6 +12,7 @@ extern std::atomic<int32_t> ControlActive;
 // On the path of every wheel message: one load.
 inline bool ControlIsOn() { return ControlActive.load(std::memory_order_relaxed) != 0; }
 
-// Registered with the host; looks at the event identifier only: the three
-// switching events, and the one that reads the settings file again.
+// Registered with the host; looks at the event identifier only: the
+// switching roles' events (on, off, toggle, and the one that reads the
+// settings file again).
 void __stdcall ControlEventHandler(uint32_t event, uint32_t value, void* userData);

@@ -54,6 +54,6 @@ struct LeftAlone {
 // What WheelOver makes of a wheel message for the window (null: for no
 // window, which counts as over the view). Under Any, nothing is asked; else
 // the class of the window and its parents and their owner, answered in the
-// process, then the thread's menu and move state, one question to the
+// process, then the thread's menu and move state: the one question to the
 // system's server.
 LeftAlone WhyLeftAlone(const WheelSettings& settings, HWND window);

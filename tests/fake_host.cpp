@@ -3,6 +3,7 @@
 #include "host/host_interface.h"
 #include "standin/import_slot.h"
 #include "tests/hook_recorder.h"
+#include "tests/test_files.h"
 
 #include <atomic>
 #include <functional>
@@ -151,47 +152,15 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-// Test paths are UTF-8, so that folders can bear names in any language. Past
-// MAX_PATH characters they take the \\?\ prefix, which the wide functions
-// accept (and which leaves ".." unresolved, so only there).
-std::wstring Long(const std::string& path) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), &wide[0], n);
-    return wide.size() < MAX_PATH ? wide : L"\\\\?\\" + wide;
-}
+using test_files::RemoveTree;
+using test_files::Utf8;
 
-std::string Utf8(const std::wstring& wide) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string utf8(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], n, nullptr, nullptr);
-    return utf8;
-}
+std::wstring Long(const std::string& path) { return test_files::LongPath(path); }
 
 void MakeFolders(const std::string& path) {
     for (size_t i = 3; i <= path.size(); ++i)
         if (i == path.size() || path[i] == '\\')
             CreateDirectoryW(Long(path.substr(0, i)).c_str(), nullptr);
-}
-
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Long(folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = Utf8(found.cFileName);
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(Long(path).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(Long(folder).c_str());
 }
 
 }  // namespace

@@ -219,6 +219,41 @@ TEST_F(WheelOverTest, WhileAMenuIsOpenTheWheelIsLeftAlone) {
     }
 }
 
+// A window being moved, in the thread's own move loop (here the keyboard's,
+// ended with Escape once the loop has retrieved the wheel messages): the
+// wheel is left alone, even over the view.
+TEST_F(WheelOverTest, WhileAWindowIsMovedTheWheelIsLeftAlone) {
+    HWND moved = CreateWindowExW(0, ViewClass, L"moved", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200,
+                                 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (const char* settings : {"WheelOver=View", ""}) {
+        SCOPED_TRACE(settings);
+        bool any = settings[0] == 0;
+        StartByName(std::string("[Config]\n") + settings + "\n");
+        static int wheelsSeen;
+        wheelsSeen = 0;
+        struct Ender {
+            static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message) {
+                MSG* msg = reinterpret_cast<MSG*>(message);
+                if (code >= 0 && (removal & PM_REMOVE) && msg->message == WM_MOUSEWHEEL &&
+                    ++wheelsSeen == 2)
+                    PostMessageW(msg->hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+                return CallNextHookEx(nullptr, code, removal, message);
+            }
+        };
+        HHOOK ender = SetWindowsHookExW(WH_GETMESSAGE, Ender::Proc, nullptr, GetCurrentThreadId());
+        PostMessageW(moved, WM_MOUSEWHEEL, WheelWParam(120), 0);
+        PostMessageW(moved, WM_MOUSEWHEEL, WheelWParam(-120), 0);
+        SendMessageW(moved, WM_SYSCOMMAND, SC_MOVE, 0);
+        UnhookWindowsHookEx(ender);
+        EXPECT_EQ(wheelsSeen, 2) << "the move loop did not retrieve the wheel messages";
+        if (any)
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
+        else
+            EXPECT_THAT(TakeEvents(), IsEmpty());
+    }
+    DestroyWindow(moved);
+}
+
 // WheelOver and the IgnoreClass keys are read again at a reload.
 TEST_F(WheelOverTest, AReloadReadsWheelOverAgain) {
     ModuleCopy& copy = StartByName("[Config]\nWheelOver=View\n");
@@ -242,3 +277,4 @@ TEST_F(WheelOverTest, AReloadReadsWheelOverAgain) {
 
 }  // namespace
 }  // namespace fake
+

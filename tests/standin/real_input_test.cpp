@@ -8,16 +8,12 @@
 #include <regex>
 
 #include "tests/standin/host_run.h"
+#include "tests/test_files.h"
 
 namespace standin_test {
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
+using test_files::Wide;
 
 // The live window's host, its log written to a file the test reads as it grows.
 class LiveHost {
