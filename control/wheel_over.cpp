@@ -2,33 +2,21 @@
 
 namespace {
 
-// Class names are at most 256 characters.
+// Class names are at most 256 characters. They are compared as the module
+// compares every name (SameName): the system's locale-aware compare costs a
+// third of a microsecond a name, and a message's window is compared with
+// every class of the list.
 constexpr int LongestClassName = 257;
-
-// Compared without case, as Windows compares class names: ASCII letters are
-// folded here, any other character compared as it is. The system's locale-
-// aware compare costs a third of a microsecond a name, and a message's
-// window is compared with every class of the list.
-bool SameClass(const WCHAR* a, const WCHAR* b) {
-    for (;; ++a, ++b) {
-        WCHAR x = *a >= 'A' && *a <= 'Z' ? WCHAR(*a - 'A' + 'a') : *a;
-        WCHAR y = *b >= 'A' && *b <= 'Z' ? WCHAR(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
 
 LeftAlone ClassOf(const WheelSettings& settings, HWND window) {
     WCHAR name[LongestClassName];
     if (!GetClassNameW(window, name, LongestClassName))
         return {NotLeftAlone, 0, nullptr};
     for (int c = 0; c < LeftAloneClassCount; ++c)
-        if (SameClass(name, LeftAloneClasses[c].name))
+        if (SameName(name, LeftAloneClasses[c].name))
             return {OverAControl, c, window};
     for (int n = 0; n < IgnoreClassCount; ++n)
-        if (settings.IgnoreClass[n][0] && SameClass(name, settings.IgnoreClass[n]))
+        if (settings.IgnoreClass[n][0] && SameName(name, settings.IgnoreClass[n]))
             return {OverAnIgnoredClass, n, window};
     return {NotLeftAlone, 0, nullptr};
 }

@@ -105,18 +105,6 @@ struct WideName {
     }
 };
 
-// ASCII only, whatever the system's locale.
-bool SameWordIgnoringCase(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-        if (!x)
-            return true;
-    }
-}
-
 bool EndsAWord(WCHAR c) { return c == ' ' || c == '\t' || c == ';'; }
 
 // The first word of a value, as the profile reader gives it (up to the
@@ -131,22 +119,15 @@ void ReadFirstWideWord(const WCHAR* section, const WCHAR* key, const WCHAR* path
             word[i] = 0;
 }
 
-// A name of a table (a choice, a lever), as its index; only ASCII names are
-// known, so any other character makes the name unknown. -1 for none.
-int ReadName(const WCHAR* section, const WCHAR* key, const WCHAR* path, const char* const* names,
-             int count, int stride) {
+// A name of a table (a choice, a lever), by the table's name of each index;
+// -1 for none. The tables' names are ASCII, so a name with any other
+// character is none of them.
+template <typename NameOf>
+int ReadName(const WCHAR* section, const WCHAR* key, const WCHAR* path, int count, NameOf nameOf) {
     WCHAR read[24];
     ReadFirstWideWord(section, key, path, read, 24);
-    char name[24];
-    for (DWORD i = 0; i < sizeof name; ++i) {
-        name[i] = read[i] < 0x80 ? char(read[i]) : '\x7F';
-        if (!name[i])
-            break;
-    }
-    name[sizeof name - 1] = '\0';
     for (int n = 0; n < count; ++n)
-        if (SameWordIgnoringCase(name, *reinterpret_cast<const char* const*>(
-                                           reinterpret_cast<const char*>(names) + n * stride)))
+        if (SameName(read, nameOf(n)))
             return n;
     return -1;
 }
@@ -183,13 +164,13 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
         return;
     }
     case ChoiceKind: {
-        int choice = ReadName(section, name.text, path, key.choices, key.choiceCount, sizeof(char*));
+        int choice = ReadName(section, name.text, path, key.choiceCount, [&](int n) { return key.choices[n]; });
         Store(field, key.size, choice < 0 ? fallback : uint32_t(choice));
         return;
     }
     case LeverKind:
         Store(field, key.size,
-              uint32_t(ReadName(section, name.text, path, &Levers[0].name, LeverCount, sizeof(LeverInfo))));
+              uint32_t(ReadName(section, name.text, path, LeverCount, [](int n) { return Levers[n].name; })));
         return;
     case ClassKind:
         ReadFirstWideWord(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
@@ -202,15 +183,16 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
 // held route exists once it names a lever or has a Forward or a Back; one
 // that does not keeps nothing of an earlier reading in the record.
 void ReadRoute(int route, const WCHAR* path, RouteSettings& settings) {
+    const RouteSettings none = {false, NoLever, false, false, {}};
     WideName section(RouteTable[route].section);
-    settings = RouteSettings{};
+    settings = none;
     for (int k = LeverKey; k < SettingsKeyCount; ++k)
         ReadKey(SettingsKeys[k], section.text, path, reinterpret_cast<char*>(&settings),
                 KeyDefaultValue(SettingsKey(k), route, settings));
     settings.Exists = route == MainRoute || settings.Lever != NoLever ||
                       settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
     if (!settings.Exists)
-        settings = RouteSettings{false, NoLever, false, false, {}};
+        settings = none;
 }
 
 }  // namespace
@@ -228,8 +210,7 @@ uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route) {
         return 0;
     const char* base = info.place == ModuleKey ? reinterpret_cast<const char*>(&settings)
                                                : reinterpret_cast<const char*>(&settings.Routes[route]);
-    uint32_t value = Load(base + info.offset, info.size);
-    return info.kind == LeverKind ? uint32_t(int32_t(value)) : value;
+    return Load(base + info.offset, info.size);
 }
 
 uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSoFar) {

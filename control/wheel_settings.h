@@ -20,6 +20,23 @@ constexpr DWORD PathCapacity = 260;  // characters, including the terminating ze
 #define PILOT_WORDS(text) nullptr
 #endif
 
+// Two names compared as the module compares every name it reads (keys'
+// choices, levers, window classes): ASCII letters without case, any other
+// character as it is, whatever the system's locale.
+template <typename A, typename B>
+inline bool SameName(const A* a, const B* b) {
+    for (;; ++a, ++b) {
+        uint32_t x = sizeof(A) == 1 ? uint8_t(*a) : uint32_t(*a);
+        uint32_t y = sizeof(B) == 1 ? uint8_t(*b) : uint32_t(*b);
+        x += x >= 'A' && x <= 'Z' ? 'a' - 'A' : 0;
+        y += y >= 'A' && y <= 'Z' ? 'a' - 'A' : 0;
+        if (x != y)
+            return false;
+        if (!x)
+            return true;
+    }
+}
+
 // The key that must be held for the main route to act.
 enum WheelModifier { NoModifier, ShiftModifier, CtrlModifier, AltModifier };
 

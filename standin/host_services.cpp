@@ -15,7 +15,6 @@ const int TableSize = 128;
 typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
 Journal Now;
-std::vector<std::string>& Notes = Now.notes;
 std::vector<uint32_t> History;
 std::vector<Handler> Handlers;
 
@@ -25,41 +24,41 @@ void __stdcall SendEvent(uint32_t event, uint32_t value) {
     Now.events.push_back(event);
     History.push_back(event);
     if (value != 0)
-        Notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
+        Now.notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
     DispatchEvent(event);
 }
 
 void __stdcall RegisterHandler(Handler handler, void*) {
     Handlers.push_back(handler);
-    Notes.push_back("host: event handler registered");
+    Now.notes.push_back("host: event handler registered");
 }
 
 void __stdcall UnregisterHandler(Handler handler, void*) {
     for (auto it = Handlers.begin(); it != Handlers.end(); ++it) {
         if (*it == handler) {
             Handlers.erase(it);
-            Notes.push_back("host: event handler unregistered");
+            Now.notes.push_back("host: event handler unregistered");
             return;
         }
     }
-    Notes.push_back("host: unregistration of a handler that was never registered");
+    Now.notes.push_back("host: unregistration of a handler that was never registered");
 }
 
 // The placeholder gauge hands each of its routines on to the simulator; what
 // the simulator makes of it is the simulator's business.
 void __stdcall ElementService(void*) {
-    Notes.push_back("the \"throttle\" gauge handed the call on to the simulator");
+    Now.notes.push_back("the \"throttle\" gauge handed the call on to the simulator");
 }
 
 void __stdcall ElementValueService(void*, uint32_t value) {
-    Notes.push_back("the \"throttle\" gauge handed the call on to the simulator, with " +
+    Now.notes.push_back("the \"throttle\" gauge handed the call on to the simulator, with " +
                     std::to_string(value));
 }
 
 // A real host's table has services here the module has no business calling.
 template <int E>
 void __stdcall Unexpected() {
-    Notes.push_back("host: unexpected call to service " + std::to_string(E));
+    Now.notes.push_back("host: unexpected call to service " + std::to_string(E));
 }
 
 template <int... E>
@@ -94,7 +93,7 @@ Journal TakeJournal(JournalMark from) {
     return taken;
 }
 
-void NoteForLog(const std::string& note) { Notes.push_back(note); }
+void NoteForLog(const std::string& note) { Now.notes.push_back(note); }
 
 void NoteReload(const FollowedReload& reload) { Now.reloads.push_back(reload); }
 
@@ -124,7 +123,7 @@ BOOL WINAPI NoteSound(UINT type) {
                        : type == MB_OK              ? "Default Beep (MB_OK)"
                                                     : nullptr;
     std::string state = ControlState ? std::string("control ") + (ControlState() ? "on" : "off") + ", " : "";
-    Notes.push_back(state + "the module asked for the sound " +
+    Now.notes.push_back(state + "the module asked for the sound " +
                     (name ? std::string(name) : std::to_string(type)));
     return MessageBeep(type);
 }

@@ -12,29 +12,21 @@ const size_t ResultColumn = 26;
 
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
-std::string Either(const std::vector<std::string>& names) {
-    std::string all;
-    for (size_t i = 0; i < names.size(); ++i)
-        all += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return all;
-}
-
 // A route's events, and the lever they come from: the one it names (on the
 // main route, the throttle by default), less the events its keys override.
 std::string Events(int route, const RouteSettings& r) {
     int lever = r.Lever != NoLever ? r.Lever : route == MainRoute ? ThrottleLever : NoLever;
     std::vector<std::string> overriding;
-    RouteSettings soFar = r;
     for (int turn = 0; turn < TurnKinds && lever != NoLever; ++turn) {
         SettingsKey key = EventKeyOf(turn);
-        if (r.Events[turn] != KeyDefaultValue(key, route, soFar))
+        if (r.Events[turn] != KeyDefaultValue(key, route, r))
             overriding.push_back(SettingsKeys[key].name);
     }
     std::string from;
     if (lever != NoLever)
         from = std::string("lever ") + Levers[lever].name + (r.Lever == NoLever ? " (the default)" : "") +
                (overriding.empty() ? ""
-                                   : "; " + Either(overriding) + (overriding.size() == 1 ? " overrides" : " override") +
+                                   : "; " + JoinWords(overriding, "and") + (overriding.size() == 1 ? " overrides" : " override") +
                                          (overriding.size() == TurnKinds ? " all its events" : " its own")) +
                ": ";
     auto number = [&](TurnKind kind) {

@@ -41,22 +41,20 @@ std::string Quoted(const std::string& word) {
                                       : word + "\"");
 }
 
-// "shift, ctrl, alt, rbutton, mbutton, xbutton1 and xbutton2".
+// "ctrl, shift, alt, rbutton, mbutton, xbutton1 and xbutton2".
 std::string HeldWords() {
-    std::string words;
+    std::vector<std::string> words;
     for (int route = CtrlRoute; route < RouteCount; ++route)
-        words += std::string(route == CtrlRoute ? "" : route + 1 == RouteCount ? " and " : ", ") +
-                 RouteTable[route].scriptWord;
-    return words;
+        words.push_back(RouteTable[route].scriptWord);
+    return JoinWords(words, "and");
 }
 
 // "on, off, toggle or reload".
 std::string RoleWords() {
-    std::string words;
-    for (int role = OnRole; role < RoleCount; ++role)
-        words += std::string(role == OnRole ? "" : role + 1 == RoleCount ? " or " : ", ") +
-                 SwitchRoles[role].word;
-    return words;
+    std::vector<std::string> words;
+    for (const SwitchRoleInfo& role : SwitchRoles)
+        words.push_back(role.word);
+    return JoinWords(words, "or");
 }
 
 bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {

@@ -116,14 +116,6 @@ std::string AllSections() {
     return all;
 }
 
-// "None, Shift, Ctrl or Alt".
-std::string Either(const std::vector<std::string>& names) {
-    std::string all;
-    for (size_t i = 0; i < names.size(); ++i)
-        all += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
-    return all;
-}
-
 std::vector<std::string> ChoiceNames(const SettingsKeyInfo& key) {
     return std::vector<std::string>(key.choices, key.choices + key.choiceCount);
 }
@@ -184,7 +176,7 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
         for (int c = 0; c < key.choiceCount; ++c)
             known = known || Same(first, key.choices[c]);
         if (!known)
-            findings.Warn(line, at + " is not " + Either(ChoiceNames(key)) + ": the module uses " +
+            findings.Warn(line, at + " is not " + JoinWords(ChoiceNames(key), "or") + ": the module uses " +
                                     key.choices[key.fallback] + Nearest(first, ChoiceNames(key)));
         else if (textAfter)
             findings.Warn(line, at + " has text after the name: the module reads " +
@@ -193,25 +185,25 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
         return;
     }
     case LeverKind: {
-        std::string joined;  // "Throttle 1" meant as Throttle1
+        if (Same(first, "None") && !textAfter)
+            return;  // no lever, as without the line
+        // "Throttle 1" meant as Throttle1.
+        std::string joined, meant;
         for (char c : v)
             if (c != ' ' && c != '\t')
                 joined += c;
-        std::string spaced;
         for (const std::string& lever : LeverNames())
             if (textAfter && Same(joined, lever))
-                spaced = "; did you mean " + lever + "? A lever's name has no spaces";
-        if (Same(first, "None") && !textAfter)
-            return;  // no lever, as without the line
+                meant = "did you mean " + lever + "? A lever's name has no spaces";
         if (int32_t(used) == NoLever)
             findings.Warn(line, at + " names no lever the module knows, so the route keeps the "
                                     "events it has without one" +
-                                    (spaced.empty() ? Nearest(first, LeverNames()) : " (" + spaced.substr(2) + ")") +
+                                    (meant.empty() ? Nearest(first, LeverNames()) : " (" + meant + ")") +
                                     " (WheelThrottleHost.exe --levers lists them)");
         else if (textAfter)
             findings.Warn(line, at + " has text after the lever's name: the module reads " +
-                                    Levers[used].name + " and ignores the rest" +
-                                    (spaced.empty() ? "; put a comment on a line of its own" : spaced));
+                                    Levers[used].name + " and ignores the rest; " +
+                                    (meant.empty() ? "put a comment on a line of its own" : meant));
         return;
     }
     case ClassKind: {

@@ -73,6 +73,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+std::string JoinWords(const std::vector<std::string>& words, const char* last) {
+    std::string all;
+    for (size_t i = 0; i < words.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == words.size() ? std::string(" ") + last + " " : std::string(", ")) +
+               words[i];
+    return all;
+}
+
 std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
     size_t start = line.find_first_not_of(" \t");

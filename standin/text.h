@@ -24,6 +24,9 @@ std::string WhyUnreadable(const std::string& path);
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// "a, b and c" (last: "and") or "a, b or c" (last: "or").
+std::string JoinWords(const std::vector<std::string>& words, const char* last);
+
 // The words of a line, split at spaces and tabs.
 std::vector<std::string> SplitWords(const std::string& line);
 

@@ -51,6 +51,31 @@ MSG TurnWheelOver(HWND window, int16_t delta, UINT flags = PM_REMOVE) {
     return msg;
 }
 
+// A hook of the test's own, ahead of the module's, that ends a loop of the
+// system's (a menu's, a window's move) once that loop has retrieved two
+// wheel messages.
+class EndLoopAfterTwoWheels {
+public:
+    explicit EndLoopAfterTwoWheels(void (*end)(HWND window)) {
+        End = end;
+        WheelsSeen = 0;
+        hook_ = SetWindowsHookExW(WH_GETMESSAGE, Proc, nullptr, GetCurrentThreadId());
+    }
+    ~EndLoopAfterTwoWheels() { UnhookWindowsHookEx(hook_); }
+    int Seen() const { return WheelsSeen; }
+
+private:
+    static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message) {
+        MSG* msg = reinterpret_cast<MSG*>(message);
+        if (code >= 0 && (removal & PM_REMOVE) && msg->message == WM_MOUSEWHEEL && ++WheelsSeen == 2)
+            End(msg->hwnd);
+        return CallNextHookEx(nullptr, code, removal, message);
+    }
+    static inline int WheelsSeen = 0;
+    static inline void (*End)(HWND) = nullptr;
+    HHOOK hook_;
+};
+
 class WheelOverTest : public ModuleTest {
 protected:
     void SetUp() override {
@@ -190,26 +215,14 @@ TEST_F(WheelOverTest, WhileAMenuIsOpenTheWheelIsLeftAlone) {
         StartByName(std::string("[Config]\n") + settings + "\n");
         HMENU menu = CreatePopupMenu();
         AppendMenuW(menu, MF_STRING, 1, L"Item");
-        // A hook of the test's, ahead of the module's, closes the menu once
-        // its loop has retrieved the wheel messages.
-        static int wheelsSeen;
-        wheelsSeen = 0;
-        struct Closer {
-            static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message) {
-                MSG* msg = reinterpret_cast<MSG*>(message);
-                if (code >= 0 && (removal & PM_REMOVE) && msg->message == WM_MOUSEWHEEL &&
-                    ++wheelsSeen == 2)
-                    EndMenu();
-                return CallNextHookEx(nullptr, code, removal, message);
-            }
-        };
-        HHOOK closer = SetWindowsHookExW(WH_GETMESSAGE, Closer::Proc, nullptr, GetCurrentThreadId());
         PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(120), 0);
         PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(-120), 0);
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, view_, nullptr);
-        UnhookWindowsHookEx(closer);
+        {
+            EndLoopAfterTwoWheels ender([](HWND) { EndMenu(); });
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, view_, nullptr);
+            EXPECT_EQ(ender.Seen(), 2) << "the menu's loop did not retrieve the wheel messages";
+        }
         DestroyMenu(menu);
-        EXPECT_EQ(wheelsSeen, 2) << "the menu's loop did not retrieve the wheel messages";
         if (any)
             EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
         else
@@ -229,23 +242,13 @@ TEST_F(WheelOverTest, WhileAWindowIsMovedTheWheelIsLeftAlone) {
         SCOPED_TRACE(settings);
         bool any = settings[0] == 0;
         StartByName(std::string("[Config]\n") + settings + "\n");
-        static int wheelsSeen;
-        wheelsSeen = 0;
-        struct Ender {
-            static LRESULT CALLBACK Proc(int code, WPARAM removal, LPARAM message) {
-                MSG* msg = reinterpret_cast<MSG*>(message);
-                if (code >= 0 && (removal & PM_REMOVE) && msg->message == WM_MOUSEWHEEL &&
-                    ++wheelsSeen == 2)
-                    PostMessageW(msg->hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
-                return CallNextHookEx(nullptr, code, removal, message);
-            }
-        };
-        HHOOK ender = SetWindowsHookExW(WH_GETMESSAGE, Ender::Proc, nullptr, GetCurrentThreadId());
         PostMessageW(moved, WM_MOUSEWHEEL, WheelWParam(120), 0);
         PostMessageW(moved, WM_MOUSEWHEEL, WheelWParam(-120), 0);
-        SendMessageW(moved, WM_SYSCOMMAND, SC_MOVE, 0);
-        UnhookWindowsHookEx(ender);
-        EXPECT_EQ(wheelsSeen, 2) << "the move loop did not retrieve the wheel messages";
+        {
+            EndLoopAfterTwoWheels ender([](HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); });
+            SendMessageW(moved, WM_SYSCOMMAND, SC_MOVE, 0);
+            EXPECT_EQ(ender.Seen(), 2) << "the move loop did not retrieve the wheel messages";
+        }
         if (any)
             EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
         else
