@@ -29,7 +29,8 @@ SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
     for (unsigned waited = 0; seen % 2 && HookDecisions.load() == seen && waited < LongestWait;
          WaitAMoment(waited)) {
     }
-    SettingsReading found = ReadModuleSettings(module, spare->values);
+    SettingsReading found = ReadModuleSettings(
+        module, spare->values, purpose == ReadingForReload ? ReadWhenQuiet : ReadAtOnce);
     if (purpose == ReadingForReload && found != SettingsRead)
         return found;
     ResetTurnState(spare->values, spare->turns);

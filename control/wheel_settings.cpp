@@ -105,18 +105,45 @@ struct WideName {
     }
 };
 
-bool EndsAWord(WCHAR c) { return c == ' ' || c == '\t' || c == ';'; }
+bool IsBlank(WCHAR c) { return c == ' ' || c == '\t'; }
+bool EndsAWord(WCHAR c) { return IsBlank(c) || c == ';'; }
 
-// The first word of a value, as the profile reader gives it (up to the
-// buffer's size less one), so that a comment after it does no harm.
+// A value as the profile reader gives it (up to the buffer's size less one).
+void ReadValue(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* value, DWORD size) {
+    value[0] = 0;
+    if (path)
+        GetPrivateProfileStringW(section, key, L"", value, size, path);
+}
+
+// The first word of a value, so that a comment after it does no harm.
 void ReadFirstWideWord(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* word,
                        DWORD size) {
-    word[0] = 0;
-    if (path)
-        GetPrivateProfileStringW(section, key, L"", word, size, path);
+    ReadValue(section, key, path, word, size);
     for (DWORD i = 0; i < size && word[i]; ++i)
         if (EndsAWord(word[i]))
             word[i] = 0;
+}
+
+// A window class's name, which may hold spaces ("Shell Embedding"): the
+// whole value up to a comment, a ';' at its start or after white space,
+// without the white space at either end.
+void ReadClassName(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* name,
+                   DWORD size) {
+    ReadValue(section, key, path, name, size);
+    DWORD end = 0;
+    for (DWORD i = 0; i < size && name[i]; ++i) {
+        if (name[i] == ';' && (i == 0 || IsBlank(name[i - 1])))
+            break;
+        end = i + 1;
+    }
+    while (end > 0 && IsBlank(name[end - 1]))
+        --end;
+    DWORD start = 0;
+    while (start < end && IsBlank(name[start]))
+        ++start;
+    for (DWORD i = start; i < end; ++i)
+        name[i - start] = name[i];
+    name[end - start] = 0;
 }
 
 // A name of a table (a choice, a lever), by the table's name of each index;
@@ -173,22 +200,55 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
               uint32_t(ReadName(section, name.text, path, LeverCount, [](int n) { return Levers[n].name; })));
         return;
     case ClassKind:
-        ReadFirstWideWord(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
+        ReadClassName(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
         return;
     }
 }
+
+// The keys a section holds, as the reader lists them, so that only those are
+// asked for: each question to the reader opens and reads the file again.
+// Where the list may not be whole (it filled the buffer) or holds a name the
+// reader might match otherwise than by ASCII letters without case, every key
+// is asked for.
+class SectionKeys {
+public:
+    SectionKeys(const WCHAR* section, const WCHAR* path) {
+        length_ = path ? GetPrivateProfileStringW(section, nullptr, L"", names_, Capacity, path) : 0;
+        askAll_ = length_ + 2 >= Capacity;
+        for (DWORD i = 0; i < length_ && !askAll_; ++i)
+            askAll_ = names_[i] > 0x7F;
+    }
+    // The file to ask for the key: null for one the section does not hold.
+    const WCHAR* PathFor(const char* key, const WCHAR* path) const {
+        if (askAll_)
+            return path;
+        for (DWORD i = 0; i < length_; ++i) {
+            if (SameName(names_ + i, key))
+                return path;
+            while (names_[i])
+                ++i;
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr DWORD Capacity = 1024;
+    WCHAR names_[Capacity];
+    DWORD length_;
+    bool askAll_;
+};
 
 // A route's keys: its lever first, as the events' defaults come from it,
 // then the slow events, before the fast ones whose default they may be. A
 // held route exists once it names a lever or has a Forward or a Back; one
 // that does not keeps nothing of an earlier reading in the record.
-void ReadRoute(int route, const WCHAR* path, RouteSettings& settings) {
+void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const WCHAR* path,
+               RouteSettings& settings) {
     const RouteSettings none = {false, NoLever, false, false, {}};
-    WideName section(RouteTable[route].section);
     settings = none;
     for (int k = LeverKey; k < SettingsKeyCount; ++k)
-        ReadKey(SettingsKeys[k], section.text, path, reinterpret_cast<char*>(&settings),
-                KeyDefaultValue(SettingsKey(k), route, settings));
+        ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
+                reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
     settings.Exists = route == MainRoute || settings.Lever != NoLever ||
                       settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
     if (!settings.Exists)
@@ -253,11 +313,16 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 
 void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
     WideName section(SettingsSection);
+    SectionKeys held(section.text, path);
     for (int k = 0; k < LeverKey; ++k)
-        ReadKey(SettingsKeys[k], section.text, path, reinterpret_cast<char*>(&settings),
-                SettingsKeys[k].fallback);
-    for (int route = MainRoute; route < RouteCount; ++route)
-        ReadRoute(route, path, settings.Routes[route]);
+        ReadKey(SettingsKeys[k], section.text, held.PathFor(SettingsKeys[k].name, path),
+                reinterpret_cast<char*>(&settings), SettingsKeys[k].fallback);
+    ReadRoute(MainRoute, section.text, held, path, settings.Routes[MainRoute]);
+    for (int route = MainRoute + 1; route < RouteCount; ++route) {
+        WideName routeSection(RouteTable[route].section);
+        ReadRoute(route, routeSection.text, SectionKeys(routeSection.text, path), path,
+                  settings.Routes[route]);
+    }
 }
 
 namespace {
@@ -292,17 +357,19 @@ bool CanOpen(const WCHAR* path) {
     return true;
 }
 
-SettingsReading ReadOnce(const WCHAR* path, WheelSettings& settings) {
-    FileStamp before, after;
-    SettingsReading found = !StampOf(path, before)                          ? SettingsFileMissing
-                            : before.attributes & FILE_ATTRIBUTE_DIRECTORY ? SettingsFileUnreadable
-                            : !before.sizeHigh && !before.sizeLow          ? SettingsFileEmpty
-                            : !CanOpen(path)                               ? SettingsFileUnreadable
-                                                                           : SettingsRead;
-    if (found != SettingsRead) {
-        ReadWheelSettings(nullptr, settings);
-        return found;
-    }
+// What a look at the file finds: SettingsRead for one the reader can read now.
+SettingsReading LookAt(const WCHAR* path, FileStamp& stamp) {
+    return !StampOf(path, stamp)                         ? SettingsFileMissing
+           : stamp.attributes & FILE_ATTRIBUTE_DIRECTORY ? SettingsFileUnreadable
+           : !stamp.sizeHigh && !stamp.sizeLow           ? SettingsFileEmpty
+           : !CanOpen(path)                              ? SettingsFileUnreadable
+                                                         : SettingsRead;
+}
+
+// A reading of a file found readable with this stamp, and whether the file
+// stayed the same throughout.
+SettingsReading ReadSince(const WCHAR* path, const FileStamp& before, WheelSettings& settings) {
+    FileStamp after;
     ReadWheelSettings(path, settings);
     bool same = StampOf(path, after) && SameStamp(before, after) && CanOpen(path);
     return same ? SettingsRead : SettingsFileKeptChanging;
@@ -313,25 +380,93 @@ SettingsReading ReadOnce(const WCHAR* path, WheelSettings& settings) {
 constexpr int Readings = 4;
 constexpr DWORD PauseBetweenReadings = 20;
 
-}  // namespace
-
-SettingsReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings) {
-    if (!path) {
-        ReadWheelSettings(nullptr, settings);
-        return NoSettingsFileNamed;
-    }
+SettingsReading ReadNow(const WCHAR* path, WheelSettings& settings) {
     for (int reading = 1;; ++reading) {
-        SettingsReading found = ReadOnce(path, settings);
-        if (found != SettingsFileKeptChanging || reading == Readings)
+        FileStamp stamp;
+        SettingsReading found = LookAt(path, stamp);
+        if (found != SettingsRead) {
+            ReadWheelSettings(nullptr, settings);
+            return found;
+        }
+        found = ReadSince(path, stamp, settings);
+        if (found == SettingsRead || reading == Readings)
             return found;
         Sleep(PauseBetweenReadings);
     }
 }
 
-SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings) {
+// A file that is missing, empty or held is looked at again this soon.
+constexpr DWORD LookAgainAfter = 10;
+
+uint64_t Ticks(const FILETIME& time) { return uint64_t(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
+
+// Milliseconds from a write time to the clock's time; 0 for one ahead of it.
+// Past seven minutes it says seven minutes: the division stays in 32 bits.
+DWORD AgeOf(const FILETIME& written) {
+    FILETIME clock;
+    GetSystemTimeAsFileTime(&clock);
+    uint64_t now = Ticks(clock), then = Ticks(written);
+    if (then >= now)
+        return 0;
+    uint64_t age = now - then;  // in 100 ns
+    return DWORD(age > 0xFFFFFFFFu ? 0xFFFFFFFFu : age) / 10000;
+}
+
+SettingsReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings) {
+    const DWORD began = GetTickCount();
+    FileStamp seen = {};
+    DWORD seenSince = began;
+    SettingsReading found = SettingsFileMissing;
+    for (;;) {
+        FileStamp stamp;
+        SettingsReading look = LookAt(path, stamp);
+        DWORD now = GetTickCount();
+        DWORD wait = LookAgainAfter;
+        if (look == SettingsRead) {
+            if (found != SettingsFileKeptChanging || !SameStamp(stamp, seen)) {
+                seen = stamp;
+                seenSince = now;
+            }
+            // A write time that lies ahead of the clock says nothing of how
+            // long ago the file was saved; its stamp unchanged since this
+            // reading first saw it must do.
+            DWORD age = AgeOf(stamp.written);
+            DWORD quiet = age ? age : now - seenSince;
+            if (quiet >= QuietFor) {
+                if (ReadSince(path, stamp, settings) == SettingsRead)
+                    return SettingsRead;
+                seenSince = GetTickCount();  // saved again while it was read
+                wait = 0;
+            } else {
+                wait = QuietFor - quiet;
+            }
+            found = SettingsFileKeptChanging;
+        } else {
+            found = look;
+        }
+        DWORD waited = GetTickCount() - began;
+        if (waited >= QuietWithin)
+            break;
+        Sleep(wait < QuietWithin - waited ? wait : QuietWithin - waited);
+    }
+    ReadWheelSettings(nullptr, settings);
+    return found;
+}
+
+}  // namespace
+
+SettingsReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings, ReadingWait wait) {
+    if (!path) {
+        ReadWheelSettings(nullptr, settings);
+        return NoSettingsFileNamed;
+    }
+    return wait == ReadWhenQuiet ? ReadOnceQuiet(path, settings) : ReadNow(path, settings);
+}
+
+SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingWait wait) {
     WCHAR modulePath[PathCapacity];
     WCHAR settingsPath[PathCapacity];
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     bool named = NameSettingsFile(modulePath, length, settingsPath);
-    return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings);
+    return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings, wait);
 }

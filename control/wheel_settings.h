@@ -169,7 +169,8 @@ enum KeyKind {
     FlagKind,    // 0 is off, any other number on
     ChoiceKind,  // one of the key's names, its first word, any case; another counts as the first
     LeverKind,   // the name of a lever, its first word, any case; another names none
-    ClassKind,   // the name of a window class, its first word, up to ClassNameCapacity - 1
+    ClassKind,   // the name of a window class, its whole value up to a comment (a ';' at the
+                 // start or after white space), trimmed, up to ClassNameCapacity - 1
 };
 
 // A key's default, where the file does not set it.
@@ -248,16 +249,35 @@ enum SettingsReading {
     SettingsFileMissing,
     SettingsFileEmpty,
     SettingsFileUnreadable,    // a folder, or held by a program that shares it with none
-    SettingsFileKeptChanging,  // saved again during every reading
+    SettingsFileKeptChanging,  // saved again during every reading, or never quiet for long enough
 };
 constexpr int SettingsReadingCount = SettingsFileKeptChanging + 1;
 
-// Reads the file as one: its size and last write time are noted before and
-// after, and a reading during which they changed (an editor saving) starts
-// again, a few times. Unless a file was read, the settings are the defaults
-// (for a file that kept changing, its last reading).
-SettingsReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& settings);
+// How a reading treats a file that an editor may be saving at that moment.
+enum ReadingWait {
+    // A start: the file as it is now, read again a few times while a save
+    // overtakes the reading.
+    ReadAtOnce,
+    // A reload, which follows a save within moments: the file is read once
+    // it is quiet, its stamp (attributes, size, last write) unchanged for
+    // QuietFor and its write time at least that old (where the write time
+    // lies ahead of the clock, the unchanged stamp alone). A file that is
+    // missing, empty or cannot be opened is not quiet: an editor may empty
+    // it, hold it or delete it before it puts the new one in place. The wait
+    // lasts QuietWithin at most, on the caller's thread.
+    ReadWhenQuiet,
+};
+constexpr DWORD QuietFor = 100;      // milliseconds
+constexpr DWORD QuietWithin = 500;   // milliseconds
+
+// Reads the file as one: its stamp is noted before and after, and a reading
+// during which it changed (an editor saving) starts again. Unless a file was
+// read, the settings are the defaults (for a file that kept changing, its
+// last reading).
+SettingsReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& settings,
+                                      ReadingWait wait = ReadAtOnce);
 
 // The settings of a loaded module: its file name asked of the system, the
 // settings file named from it and read whole.
-SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings);
+SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings,
+                                   ReadingWait wait = ReadAtOnce);

@@ -80,7 +80,7 @@ void NoteEvent(uint32_t event) {
 void Module::Dispatched(uint32_t event) {
     if (!started_ || !event || event != settings_.values.ReloadSettings)
         return;
-    SettingsFile read = ReadSettingsFile(path_);
+    SettingsFile read = ReadSettingsFile(path_, ReadWhenQuiet);
     bool kept = read.reading != SettingsRead;
     if (!kept) {
         settings_ = read;

@@ -14,7 +14,7 @@ bool StampOf(const std::string& path, FILETIME& written) {
     return true;
 }
 
-SettingsFile ReadSettingsFile(const std::string& modulePath) {
+SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait) {
     SettingsFile file;
     std::wstring module = Wide(modulePath);
     wchar_t path[PathCapacity];
@@ -22,7 +22,7 @@ SettingsFile ReadSettingsFile(const std::string& modulePath) {
     if (named)
         file.path = Utf8(path, wcslen(path));
     file.found = StampOf(file.path, file.written);
-    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values);
+    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, wait);
     return file;
 }
 
@@ -36,7 +36,7 @@ std::string ReadingWords(SettingsReading reading) {
     case SettingsFileUnreadable:
         return "the settings file cannot be read: another program holds it open, or it is a folder";
     case SettingsFileKeptChanging:
-        return "the settings file was saved again each time the module read it";
+        return "the settings file kept changing while the module read it (a program still saving it)";
     }
     return "";
 }

@@ -19,8 +19,9 @@ struct SettingsFile {
     WheelSettings values = {};
 };
 
-// The settings file of the module at modulePath, read now.
-SettingsFile ReadSettingsFile(const std::string& modulePath);
+// The settings file of the module at modulePath, read now (as a start
+// reads it) or once it is quiet (as a reload does).
+SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait = ReadAtOnce);
 
 // Whether the file is there, and when it was last written.
 bool StampOf(const std::string& path, FILETIME& written);

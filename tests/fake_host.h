@@ -74,6 +74,10 @@ public:
     // Writes a file beside the module (name relative to its folder).
     void WriteFile(const std::string& name, const std::string& content) const;
     void RemoveFile(const std::string& name) const;
+    // Gives a file beside the module another last write time: as a file
+    // saved that long ago, or one stamped by a clock ahead of this one.
+    void SetWriteTime(const std::string& name, const FILETIME& written) const;
+    void SavedAgo(const std::string& name, DWORD milliseconds) const;
 
     HMODULE Load();
     void Unload();

@@ -46,7 +46,7 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
                                      "GetCurrentThreadId", "GetFileAttributesExW",
                                      "GetModuleFileNameW", "GetModuleHandleExA",
                                      "GetPrivateProfileIntW", "GetPrivateProfileStringW",
-                                     "Sleep"));
+                                     "GetSystemTimeAsFileTime", "GetTickCount", "Sleep"));
     EXPECT_THAT(imports["USER32.DLL"],
                 UnorderedElementsAre("CallNextHookEx", "GetClassNameW", "GetGUIThreadInfo",
                                      "GetKeyState", "GetParent", "GetWindow", "GetWindowLongW",

@@ -3,7 +3,7 @@
 // module written here, apart from the module's code.
 //
 // The seed is fixed, so a failure comes back on every run; WHEEL_MODEL_SEED=N
-// walks other paths (each of the four walks uses N plus its index), and a
+// walks other paths (each walk uses N plus its index), and a
 // failure names the seed, step and action.
 #include <algorithm>
 #include <cstdlib>
@@ -12,12 +12,16 @@
 #include <sstream>
 
 #include "control/wheel_settings.h"
+#include "tests/module_clock.h"
 #include "tests/module_test.h"
 
 namespace fake {
 namespace {
 
-const int StepsPerWalk = 25000;  // four walks: 100,000 steps
+// Sixteen short walks rather than a few long ones, so that the test runner
+// takes them side by side and none comes near its time limit.
+const int WalkCount = 32;
+const int StepsPerWalk = 3125;  // 100,000 steps in all
 
 // The sections of the file are the route table's, in the order in which a
 // held route is chosen when several of its keys are held; its keys are the
@@ -49,7 +53,7 @@ const SettingsKey ModelKeys[] = {
 // walk's own), a list box in it, a panel of a class a pilot may name, and a
 // window the view owns.
 enum Target { NoWindow, TheView, AList, APanel, AnOwnedWindow, TargetCount };
-const char PanelClass[] = "WheelModelPanel";
+const char PanelClass[] = "Wheel Model Panel";  // a class name with spaces, as shell windows have
 
 std::string Lower(const std::string& text) {
     std::string lower;
@@ -59,6 +63,20 @@ std::string Lower(const std::string& text) {
 }
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \t;")); }
+
+// A window class's name: all of the value before a ';' that starts it or
+// follows white space, without white space at either end.
+std::string ClassName(const std::string& text) {
+    size_t end = text.size();
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ';' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+            end = i;
+            break;
+        }
+    std::string name = text.substr(0, end);
+    size_t first = name.find_first_not_of(" \t"), last = name.find_last_not_of(" \t");
+    return first == std::string::npos ? "" : name.substr(first, last - first + 1);
+}
 
 // The module as the rules describe it.
 struct Model {
@@ -117,7 +135,7 @@ struct Model {
         std::string rule = name(0, WheelOverKey);
         wheelOver = rule == "view" ? 1 : rule == "main" ? 2 : 0;
         for (int n = 0; n < 4; ++n)
-            ignoreClass[n] = f.exists && f.has[0][IgnoreClass1Key + n] ? Lower(FirstWord(f.text[0][IgnoreClass1Key + n])) : "";
+            ignoreClass[n] = f.exists && f.has[0][IgnoreClass1Key + n] ? Lower(ClassName(f.text[0][IgnoreClass1Key + n])) : "";
         const uint32_t mainEvents[4] = {ForwardSlow, ForwardFast, BackSlow, BackFast};
         for (int r = 0; r < SectionCount; ++r) {
             Route& route = routes[r];
@@ -309,9 +327,10 @@ protected:
             return names[random_() % 7];
         }
         case ClassKind: {
-            const char* const classes[] = {"WheelModelPanel", "wheelmodelPANEL ; the map", "ListBox",
-                                           "WheelModelPane", "Other"};
-            return classes[random_() % 5];
+            const char* const classes[] = {"Wheel Model Panel", "wheel model PANEL ; the map",
+                                           "  Wheel Model Panel\t", "Wheel Model Panel;2", "Wheel",
+                                           "ListBox", "Wheel Model Pane", "; Wheel Model Panel"};
+            return classes[random_() % 8];
         }
         case WordKind:
         case EventKind:
@@ -357,6 +376,10 @@ protected:
             }
         }
         module().WriteFile("WheelThrottle.ini", text.str());
+        // As a pilot saves the file and raises the reload a while later: a
+        // reload right after a save waits for the file to be quiet, which
+        // tests of its own cover, and the walk does not wait with it.
+        module().SavedAgo("WheelThrottle.ini", 2000);
     }
 
     // Messages are stamped with the walk's own clock by a hook that comes
@@ -369,6 +392,7 @@ protected:
     }
 
     void TearDown() override {
+        clock_.reset();
         stamper_.reset();
         if (windows_[TheView])
             DestroyWindow(windows_[TheView]);  // the others with it
@@ -396,6 +420,7 @@ protected:
     }
 
     std::unique_ptr<TestHook> stamper_;
+    std::unique_ptr<ModuleClock> clock_;
     HWND windows_[TargetCount] = {};
 };
 
@@ -409,6 +434,9 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
     Model model;
     FileSettings file = RandomSettings();
     ModuleCopy& copy = Load();
+    // A reload that finds no readable file waits half a second for one; on
+    // the module's own clock that wait costs the walk nothing.
+    clock_ = std::make_unique<ModuleClock>(copy);
     Write(file);
     copy.SupplyThroughPanels();
     copy.Start();
@@ -540,7 +568,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, ModelTest, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Walks, ModelTest, ::testing::Range(0, WalkCount));
 
 // The walks write every key of the settings table; the model must know what
 // each one does.

@@ -13,6 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const uint32_t DefaultReload = 71683;
+const std::string Ini = "WheelThrottle.ini";
 
 class ReloadTest : public ModuleTest {
 protected:
@@ -85,6 +86,7 @@ TEST_F(ReloadTest, AReloadFromAnotherThreadIsNeverSeenHalfWritten) {
     std::thread reloader([&] {
         for (int i = 0; !done; ++i) {
             copy.WriteFile("WheelThrottle.ini", i % 2 ? first : second);
+            copy.SavedAgo("WheelThrottle.ini", 2000);  // no wait for the file to be quiet
             DispatchHostEvent(DefaultReload);
             ++reloads;
         }
@@ -167,6 +169,51 @@ TEST_F(WidenedReloadTest, ASaveThatOvertakesAReloadIsReadWhole) {
     EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn));
 }
 
+// Each field of the file's stamp tells a save apart: a save that keeps the
+// size but not the write time, or the write time but not the size, during a
+// reading makes the module read the file again. (The reader here may keep a
+// copy of a file by its write time alone, as Wine's does, so the second
+// case is seen by the readings made, not by what they read.)
+TEST_F(WidenedReloadTest, ASaveThatKeepsTheSizeOrTheWriteTimeIsStillSeen) {
+    const std::string first = "[Config]\nSensitivity=0010\nForward=1\nForwardFast=2\n";
+    const std::string sameSize = "[Config]\nSensitivity=1000\nForward=5\nForwardFast=6\n";
+    const std::string longer = "[Config]\nSensitivity=1000\nForward=5\nForwardFast=6\n; longer\n";
+    ASSERT_EQ(first.size(), sameSize.size());
+    struct {
+        const char* name;
+        const std::string& second;
+        bool keepTime;
+    } cases[] = {{"the same size, a new write time", sameSize, false},
+                 {"the same write time, another size", longer, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy& copy = StartWidened(first);
+        copy.SavedAgo(Ini, 60000);
+        DispatchHostEvent(DefaultReload);
+        const int keysAReading = KeysRead.exchange(0);
+        FILETIME saved;
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExA((copy.Folder() + "\\" + Ini).c_str(), GetFileExInfoStandard, &data));
+        saved = data.ftLastWriteTime;
+        AtKey = [&](int count, LPCWSTR, LPCWSTR, LPCWSTR) {
+            if (count != 2)
+                return;
+            copy.WriteFile(Ini, c.second);
+            FILETIME written = saved;
+            if (!c.keepTime)
+                written.dwHighDateTime += 1;  // about seven minutes later, still long ago
+            copy.SetWriteTime(Ini, written);
+        };
+        DispatchHostEvent(DefaultReload);
+        AtKey = nullptr;
+        EXPECT_EQ(KeysRead.load(), 2 * keysAReading) << "the file was not read again";
+        if (!c.keepTime) {
+            TurnWheel(500);
+            EXPECT_THAT(TakeEvents(), ElementsAre(5u));
+        }
+    }
+}
+
 // Two reloads at once, on two threads: the second, raised while the first
 // reads (and while the file is the second one, for a moment), waits for it,
 // so that it does not put in use the record the first is still writing. The
@@ -224,8 +271,6 @@ struct SpoiltFile {
     const char* name;
     std::function<HANDLE(ModuleCopy&)> spoil;  // returns a handle to close afterwards, or null
 };
-
-const std::string Ini = "WheelThrottle.ini";
 
 const SpoiltFile SpoiltFiles[] = {
     {"missing", [](ModuleCopy& copy) { copy.RemoveFile(Ini); return HANDLE(nullptr); }},

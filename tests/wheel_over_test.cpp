@@ -179,6 +179,36 @@ TEST_F(WheelOverTest, ParentsOwnersAndNamedClassesDecide) {
     }
 }
 
+// A class key takes its whole value up to a comment (a ';' at its start or
+// after white space), trimmed at both ends: embedded browser and shell
+// windows have class names with spaces.
+TEST_F(WheelOverTest, AClassNameMayHoldSpaces) {
+    struct {
+        const char* key;
+        const wchar_t* windowClass;
+        bool leftAlone;
+    } cases[] = {
+        {"IgnoreClass1=Shell Embedding", L"Shell Embedding", true},
+        {"IgnoreClass2=  Internet Explorer_Server   ; the help pages", L"Internet Explorer_Server", true},
+        {"IgnoreClass3=Shell DocObject View;2", L"Shell DocObject View;2", true},
+        {"IgnoreClass4=Shell Embedding", L"Shell", false},
+        {"IgnoreClass1=Shell ; Embedding", L"Shell", true},
+        {"IgnoreClass1=Shell ; Embedding", L"Shell Embedding", false},
+        {"IgnoreClass2=; Shell", L"Shell", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        StartByName(std::string("[Config]\nWheelOver=View\n") + c.key + "\n");
+        HWND panel = MakeWindow(c.windowClass, view_, true);
+        TurnWheelOver(panel, 120);
+        if (c.leftAlone)
+            EXPECT_THAT(TakeEvents(), IsEmpty());
+        else
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+        DestroyWindow(panel);
+    }
+}
+
 // A message left alone adds to no notch sum, is no last turn for FastWithin
 // and is handed on unchanged, its peeked copy too.
 TEST_F(WheelOverTest, WhatIsLeftAloneTouchesNoSumAndNoLastTurn) {
