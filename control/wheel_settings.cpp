@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+#include "control/settings_key_order.h"
+
 const char SettingsSection[] = "Config";
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 const char* const WheelOverNames[3] = {"Any", "View", "Main"};
@@ -39,7 +41,7 @@ const char AnotherClass[] = "Another window class the wheel leaves alone, with V
 
 }  // namespace
 
-const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
+constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"Sensitivity", ModuleKey, WordKind, FixedDefault, 120, MODULE_FIELD(Sensitivity), nullptr, 0, 0,
      PILOT_WORDS("Turn size above which a wheel message sends a fast throttle event (120 = one notch).")},
     {"SetControlActive", ModuleKey, EventKind, FixedDefault, 71680, MODULE_FIELD(SetControlActive),
@@ -89,6 +91,7 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"PassOn", RouteKey, FlagKind, MainRouteOnly, 1, ROUTE_FIELD(PassOn), nullptr, 0, 0,
      PILOT_WORDS("0 keeps the simulator from also acting on a wheel turn that moved the lever.")},
 };
+static_assert(settings_key_order::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
 namespace {
 
