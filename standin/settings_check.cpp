@@ -129,6 +129,44 @@ std::vector<std::string> LeverNames() {
 
 std::string RoleKeyName(int role) { return SettingsKeys[SwitchRoles[role].key].name; }
 
+// What a key of [Config] alone does there, said where a pilot wrote it in a
+// held route's section. Every key has its case, so that a new one gets its
+// words: the build names a key that lacks them.
+std::string WhatItDoesInConfig(SettingsKey key, int route) {
+    switch (key) {
+    case SensitivityKey:
+    case NotchKey:
+    case FastWithinKey:
+    case WheelOverKey:
+    case IgnoreClass1Key:
+    case IgnoreClass2Key:
+    case IgnoreClass3Key:
+    case IgnoreClass4Key:
+        return "where it applies to every route";
+    case ModifierKey:
+        return std::string("where it names a key the main route needs held (a held route has its "
+                           "own: [") + RouteTable[route].section + "] is taken while the " +
+               RouteTable[route].keyName + " is held)";
+    case SetControlActiveKey: return "where it names the event that switches the wheel control on";
+    case SetControlInactiveKey: return "where it names the event that switches the wheel control off";
+    case ToggleControlKey: return "where it names the event that switches the wheel control over";
+    case ReloadSettingsKey:
+        return "where it names the event that makes the module read its settings again";
+    case SwitchSoundKey: return "where it plays a sound at each switching event the module receives";
+    // A route's own keys are keys of every section.
+    case LeverKey:
+    case ForwardKey:
+    case BackKey:
+    case ForwardFastKey:
+    case BackFastKey:
+    case InvertKey:
+    case PassOnKey:
+    case SettingsKeyCount:
+        break;
+    }
+    return "";
+}
+
 // What the module makes of a key's value, in words: a number, on or off, a
 // name, no lever.
 std::string UsedWords(const SettingsKeyInfo& key, uint32_t used) {
@@ -360,7 +398,7 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
             if (elsewhere != SettingsKeyCount)
                 findings.Warn(at, std::string(SettingsKeys[elsewhere].name) + " is not a key of [" +
                                       section + "]: the module ignores it here; it belongs under "
-                                      "[Config], where it applies to every route");
+                                      "[Config], " + WhatItDoesInConfig(elsewhere, line.section));
             else if (Lower(line.name).compare(0, 11, "ignoreclass") == 0 && line.section == MainRoute)
                 findings.Warn(at, "the module knows no key " + Shown(line.name) +
                                       " and ignores it: it reads IgnoreClass1 to IgnoreClass" +
