@@ -61,8 +61,10 @@ struct Alias {
     const char* meant;
 };
 
-// Names pilots write for the module's own: keys of the keyboard, buttons.
+// Names pilots write for the module's own: keys of the keyboard, buttons,
+// levers.
 const Alias Aliases[] = {
+    {"mix", "Mixture"}, {"prop", "Propeller"},
     {"control", "Ctrl"}, {"ctl", "Ctrl"},     {"strg", "Ctrl"},      {"alternate", "Alt"},
     {"menu", "Alt"},     {"altgr", "Alt"},    {"shft", "Shift"},     {"off", "None"},
     {"rmb", "RightButton"}, {"mmb", "MiddleButton"}, {"right", "RightButton"},
@@ -125,6 +127,30 @@ std::vector<std::string> LeverNames() {
     for (const LeverInfo& lever : Levers)
         names.push_back(lever.name);
     return names;
+}
+
+// For a lever's name and a number the table has no lever for ("Throttle5"):
+// the numbered levers it has of that name, and the one that moves them all.
+// Empty for any other name.
+std::string NumberedLeverHint(const std::string& name) {
+    size_t digits = name.find_first_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || name.find_first_not_of("0123456789", digits) != std::string::npos)
+        return "";
+    std::string stem = name.substr(0, digits), all;
+    std::vector<std::string> numbered;
+    for (const std::string& lever : LeverNames()) {
+        if (Same(lever, name))
+            return "";
+        if (Same(lever, stem))
+            all = lever;
+        else if (lever.size() > digits && Same(lever.substr(0, digits), stem) &&
+                 lever.find_first_not_of("0123456789", digits) == std::string::npos)
+            numbered.push_back(lever);
+    }
+    if (numbered.empty())
+        return "";
+    return "there is no " + name + ": " + numbered.front() + " to " + numbered.back() +
+           " move one engine each" + (all.empty() ? "" : ", " + all + " all of them");
 }
 
 std::string RoleKeyName(int role) { return SettingsKeys[SwitchRoles[role].key].name; }
@@ -233,6 +259,8 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
         for (const std::string& lever : LeverNames())
             if (textAfter && Same(joined, lever))
                 meant = "did you mean " + lever + "? A lever's name has no spaces";
+        if (meant.empty())
+            meant = NumberedLeverHint(textAfter ? joined : first);
         if (int32_t(used) == NoLever)
             findings.Warn(line, at + " names no lever the module knows, so the route keeps the "
                                     "events it has without one" +
