@@ -98,6 +98,13 @@ const SavedScript SavedScripts[] = {
      "the script is saved as UTF-16 or holds NUL bytes"},
     {"empty", "", 3, "the script has no steps, so there is nothing to run"},
     {"comments only", "# only a comment\n\n   \n", 3, "the script has no steps"},
+    // The simulator starts the module before the pilot flies: a script that
+    // turns the wheel and never starts it is said to, once, and not run.
+    {"wheel turns and no start", "# turns\n\nwheel 120\nwheel -120\nevent toggle\n", 3,
+     "script.txt: the script turns the wheel (line 3) but has no start step, so the module would "
+     "see no turn: put start before the first wheel step"},
+    {"a start after the wheel", "wheel 120\nstart\nwheel 120\n", 0,
+     "wheel +120                -> nothing sent: the module is not started"},
     {"a token of 100,000 characters", "start\n" + std::string(100000, 'x') + "\n", 3,
      "unknown step \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (100000 characters)"},
 };
