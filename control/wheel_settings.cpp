@@ -67,7 +67,7 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS("Milliseconds: a turn this soon after the last one the same way is fast too (60 or so; 0 = off).")},
     {"WheelOver", ModuleKey, ChoiceKind, FixedDefault, OverAnyWindow, MODULE_FIELD(WheelOver),
      WheelOverNames, 3, 0,
-     PILOT_WORDS("Where the wheel moves the lever: Any window, or only the View, or the Main window's view.")},
+     PILOT_WORDS("Where the wheel moves the lever: Any window (the default); View, not over dialogs, lists and menus; Main, nor over floating panels.")},
     {"IgnoreClass1", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(0), nullptr, 0, 0,
      PILOT_WORDS("A window class the wheel leaves alone too, with View or Main (WheelThrottleHost.exe --windows lists them).")},
     {"IgnoreClass2", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(1), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
