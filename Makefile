@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
 WITH_WINE := tools/with-wine $(WINE_PREFIX)
 
-.PHONY: all deps configure build test demo dist windows-kit footprint bench clean
+.PHONY: all deps configure build test expected demo dist windows-kit footprint bench clean
 
 all: build
 
@@ -20,6 +20,16 @@ build: configure
 
 test: build
 	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
+
+# The stand-in host's expected outputs (tests/standin/*/*.out and *.log)
+# written afresh from what it says now: built first, so that no output comes
+# from a build older than its sources. Read git diff tests/standin before
+# keeping them.
+expected: configure
+	@cmake --build $(BUILD) --target standin_tests -j $(JOBS) -- --no-print-directory >$(BUILD)/expected-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/expected-build.log; exit 1; }
+	@$(WITH_WINE) env WHEEL_UPDATE_EXPECTED=1 wine $(BUILD)/bin/standin_tests.exe --gtest_brief=1
+	@git status --short tests/standin
 
 # The module at work under the stand-in host, in the built-in demonstration:
 # only the two programs it needs are built, and the build's output goes to a

@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+#include "control/settings_key_order.h"
+
 const char SettingsSection[] = "Config";
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 const char* const WheelOverNames[3] = {"Any", "View", "Main"};
@@ -39,7 +41,7 @@ const char AnotherClass[] = "Another window class the wheel leaves alone, with V
 
 }  // namespace
 
-const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
+constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"Sensitivity", ModuleKey, WordKind, FixedDefault, 120, MODULE_FIELD(Sensitivity), nullptr, 0, 0,
      PILOT_WORDS("Turn size above which a wheel message sends a fast throttle event (120 = one notch).")},
     {"SetControlActive", ModuleKey, EventKind, FixedDefault, 71680, MODULE_FIELD(SetControlActive),
@@ -65,7 +67,7 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS("Milliseconds: a turn this soon after the last one the same way is fast too (60 or so; 0 = off).")},
     {"WheelOver", ModuleKey, ChoiceKind, FixedDefault, OverAnyWindow, MODULE_FIELD(WheelOver),
      WheelOverNames, 3, 0,
-     PILOT_WORDS("Where the wheel moves the lever: Any window, or only the View, or the Main window's view.")},
+     PILOT_WORDS("Where the wheel moves the lever: Any window (the default); View, not over dialogs, lists and menus; Main, nor over floating panels.")},
     {"IgnoreClass1", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(0), nullptr, 0, 0,
      PILOT_WORDS("A window class the wheel leaves alone too, with View or Main (WheelThrottleHost.exe --windows lists them).")},
     {"IgnoreClass2", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(1), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
@@ -89,6 +91,7 @@ const SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"PassOn", RouteKey, FlagKind, MainRouteOnly, 1, ROUTE_FIELD(PassOn), nullptr, 0, 0,
      PILOT_WORDS("0 keeps the simulator from also acting on a wheel turn that moved the lever.")},
 };
+static_assert(settings_key_order::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
 namespace {
 

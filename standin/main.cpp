@@ -25,12 +25,15 @@ const char Usage[] =
     "  --gauge         load it as a gauge module (ImportTable, Linkage) instead of by name\n"
     "  --check         check the module and its settings file, and say what is wrong;\n"
     "                  exit status 0: nothing to report, 1: warnings, 2: the module cannot load\n"
+
     "  --demo          run the built-in demonstration\n"
     "  --script FILE   run the steps in FILE (- reads them from standard input)\n"
     "  --live          open a window that shows what real wheel turns produce (the default)\n"
     "  --levers        list the levers a route can name with Lever=, and their events\n"
     "  --windows       list the visible windows of every program and their window classes,\n"
     "                  to name one in IgnoreClass1 to IgnoreClass4\n"
+    "exit status in every mode: 2 the module cannot load, 3 the command line or the script\n"
+    "  is wrong (nothing ran)\n"
     "script steps, one a line, # starts a comment:\n"
     "  wheel DELTA [HELD...]              a wheel message, retrieved on the host thread,\n"
     "                                     with the keys and buttons held: HELD_WORDS\n"
@@ -67,9 +70,17 @@ std::string ExeFolder() {
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
+// The exit statuses; 2 and 3 mean the same in every mode.
+enum ExitStatus {
+    Done = 0,          // --check: nothing to report
+    Warnings = 1,      // --check: lines of the settings file to look at; live: no window
+    CannotLoad = 2,    // the module cannot be loaded
+    NothingToRun = 3,  // a wrong command line, or a script that cannot be read or has a mistake
+};
+
 int Refuse(const std::string& why) {
     std::fprintf(stderr, "%s\n%s", why.c_str(), UsageText().c_str());
-    return 2;
+    return NothingToRun;
 }
 
 }  // namespace
@@ -100,7 +111,7 @@ int main() {
         bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             std::printf("%s", UsageText().c_str());
-            return 0;
+            return Done;
         } else if (arg == "--module" || arg == "--script") {
             if (!hasValue)
                 return Refuse(arg + " needs a value after it");
@@ -140,7 +151,7 @@ int main() {
     if (mode == Levers || mode == Windows) {
         for (const std::string& line : mode == Levers ? standin::LeverTable() : standin::WindowListing())
             Print(line);
-        return 0;
+        return Done;
     }
 
     // The whole script is checked before anything is loaded or run.
@@ -150,11 +161,11 @@ int main() {
         if (!standin::ReadWholeFile(scriptName, text)) {
             std::fprintf(stderr, "cannot read the script %s: %s\n", scriptName.c_str(),
                          standin::WhyUnreadable(scriptName).c_str());
-            return 2;
+            return NothingToRun;
         }
         if (!standin::ParseScript(text, scriptName, steps, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
+            return NothingToRun;
         }
     }
 
@@ -171,7 +182,7 @@ int main() {
             for (const std::string& line :
                  standin::CheckReport(file, standin::CheckSettings(module.Path(), file), false))
                 Print(line);
-        return mode == Check ? 2 : 1;
+        return CannotLoad;
     }
     // The check comes first: a pilot with a mistake in the file sees it at once.
     standin::CheckResult check = standin::CheckSettings(module.Path(), module.Settings());
@@ -181,7 +192,7 @@ int main() {
     if (mode == Check) {
         for (const std::string& line : report)
             Print(line);
-        return check.warnings.empty() ? 0 : 1;
+        return check.warnings.empty() ? Done : Warnings;
     }
     if (mode == Live)
         return standin::RunLive(module, report, Print);
@@ -197,5 +208,5 @@ int main() {
              standin::DescribeStep(standin::FinishStep("stop (the script's end)", module), module))
             Print(line);
     }
-    return 0;
+    return Done;
 }

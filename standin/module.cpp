@@ -81,6 +81,7 @@ void Module::Dispatched(uint32_t event) {
     if (!started_ || !event || event != settings_.values.ReloadSettings)
         return;
     SettingsFile read = ReadSettingsFile(path_, ReadWhenQuiet);
+    Looked(read);
     bool kept = read.reading != SettingsRead;
     if (!kept) {
         settings_ = read;
@@ -156,6 +157,7 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
         return false;
     }
     settings_ = ReadSettingsFile(path_);
+    Looked(settings_);
     HearSoundsOf(module_, isControlActive_);
     Watched = this;
     WatchDispatchedEvents(&NoteEvent);
@@ -174,6 +176,7 @@ Module::~Module() {
 
 void Module::Start() {
     settings_ = ReadSettingsFile(path_);
+    Looked(settings_);
     ResetTurnState(settings_.values, turns_);
     start_();
     started_ = true;
@@ -189,7 +192,7 @@ void Module::Stop() {
 bool Module::SettingsChanged() const {
     FILETIME written;
     bool found = StampOf(settings_.path, written);
-    return found != settings_.found || CompareFileTime(&written, &settings_.written) != 0;
+    return found != lookedFound_ || CompareFileTime(&written, &lookedWritten_) != 0;
 }
 
 Turn Module::Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed) {

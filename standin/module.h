@@ -41,7 +41,9 @@ public:
     LoadWay Way() const { return way_; }
     // As read at the last start, or at load before the first one.
     const SettingsFile& Settings() const { return settings_; }
-    // True when the file has changed since it was last read.
+    // True when the file has changed since the module last looked at it: at
+    // its last start, or at the last reload, even one that kept the settings
+    // in use (reading the same file again would keep them again).
     bool SettingsChanged() const;
 
     // What the module's rule makes of a wheel message while the control is
@@ -50,17 +52,25 @@ public:
     Turn Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed);
     // An event the host has just dispatched to the module's handler.
     void Dispatched(uint32_t event);
+
     // The running sum of notch mode, after the last message decided.
     int32_t NotchSum() const { return turns_.notchSum; }
 
 private:
     FARPROC Find(const char* name) const { return GetProcAddress(module_, name); }
+    // A reading of the file, whether its settings were taken or kept out.
+    void Looked(const SettingsFile& read) {
+        lookedFound_ = read.found;
+        lookedWritten_ = read.written;
+    }
 
     HMODULE module_ = nullptr;
     std::string path_;
     LoadWay way_ = LoadWay::ByName;
     bool started_ = false;
     SettingsFile settings_;
+    bool lookedFound_ = false;  // the file as the last reading found it
+    FILETIME lookedWritten_ = {};
     TurnState turns_ = {};
     typedef void(__stdcall* Routine)();
     typedef int32_t(__stdcall* Query)();

@@ -214,12 +214,30 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
         }
         steps.push_back(step);
     }
-    for (const Step& step : steps)
-        if (step.kind != StepKind::Comment)
-            return true;
-    error = source + ": the script has no steps, so there is nothing to run (steps: " +
-            StepNames + ")";
-    return false;
+    bool any = false;
+    const Step* firstWheel = nullptr;
+    const Step* start = nullptr;
+    for (const Step& step : steps) {
+        any = any || step.kind != StepKind::Comment;
+        if (!firstWheel && (step.kind == StepKind::Wheel || step.kind == StepKind::Peek))
+            firstWheel = &step;
+        if (!start && step.kind == StepKind::Start)
+            start = &step;
+    }
+    if (!any) {
+        error = source + ": the script has no steps, so there is nothing to run (steps: " +
+                StepNames + ")";
+        return false;
+    }
+    // The simulator starts the module before the pilot flies; a script that
+    // never does would say "not started" at every turn.
+    if (firstWheel && !start) {
+        error = source + ": the script turns the wheel (line " + std::to_string(firstWheel->line) +
+                ") but has no start step, so the module would see no turn: put start before the "
+                "first wheel step";
+        return false;
+    }
+    return true;
 }
 
 // One step, done on this thread as the simulator's own loop would, and

@@ -61,8 +61,10 @@ struct Alias {
     const char* meant;
 };
 
-// Names pilots write for the module's own: keys of the keyboard, buttons.
+// Names pilots write for the module's own: keys of the keyboard, buttons,
+// levers.
 const Alias Aliases[] = {
+    {"mix", "Mixture"}, {"prop", "Propeller"},
     {"control", "Ctrl"}, {"ctl", "Ctrl"},     {"strg", "Ctrl"},      {"alternate", "Alt"},
     {"menu", "Alt"},     {"altgr", "Alt"},    {"shft", "Shift"},     {"off", "None"},
     {"rmb", "RightButton"}, {"mmb", "MiddleButton"}, {"right", "RightButton"},
@@ -127,7 +129,69 @@ std::vector<std::string> LeverNames() {
     return names;
 }
 
+// For a lever's name and a number the table has no lever for ("Throttle5"):
+// the numbered levers it has of that name, and the one that moves them all.
+// Empty for any other name.
+std::string NumberedLeverHint(const std::string& name) {
+    size_t digits = name.find_first_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || name.find_first_not_of("0123456789", digits) != std::string::npos)
+        return "";
+    std::string stem = name.substr(0, digits), all;
+    std::vector<std::string> numbered;
+    for (const std::string& lever : LeverNames()) {
+        if (Same(lever, name))
+            return "";
+        if (Same(lever, stem))
+            all = lever;
+        else if (lever.size() > digits && Same(lever.substr(0, digits), stem) &&
+                 lever.find_first_not_of("0123456789", digits) == std::string::npos)
+            numbered.push_back(lever);
+    }
+    if (numbered.empty())
+        return "";
+    return "there is no " + name + ": " + numbered.front() + " to " + numbered.back() +
+           " move one engine each" + (all.empty() ? "" : ", " + all + " all of them");
+}
+
 std::string RoleKeyName(int role) { return SettingsKeys[SwitchRoles[role].key].name; }
+
+// What a key of [Config] alone does there, said where a pilot wrote it in a
+// held route's section. Every key has its case, so that a new one gets its
+// words: the build names a key that lacks them.
+std::string WhatItDoesInConfig(SettingsKey key, int route) {
+    switch (key) {
+    case SensitivityKey:
+    case NotchKey:
+    case FastWithinKey:
+    case WheelOverKey:
+    case IgnoreClass1Key:
+    case IgnoreClass2Key:
+    case IgnoreClass3Key:
+    case IgnoreClass4Key:
+        return "where it applies to every route";
+    case ModifierKey:
+        return std::string("where it names a key the main route needs held (a held route has its "
+                           "own: [") + RouteTable[route].section + "] is taken while the " +
+               RouteTable[route].keyName + " is held)";
+    case SetControlActiveKey: return "where it names the event that switches the wheel control on";
+    case SetControlInactiveKey: return "where it names the event that switches the wheel control off";
+    case ToggleControlKey: return "where it names the event that switches the wheel control over";
+    case ReloadSettingsKey:
+        return "where it names the event that makes the module read its settings again";
+    case SwitchSoundKey: return "where it plays a sound at each switching event the module receives";
+    // A route's own keys are keys of every section.
+    case LeverKey:
+    case ForwardKey:
+    case BackKey:
+    case ForwardFastKey:
+    case BackFastKey:
+    case InvertKey:
+    case PassOnKey:
+    case SettingsKeyCount:
+        break;
+    }
+    return "";
+}
 
 // What the module makes of a key's value, in words: a number, on or off, a
 // name, no lever.
@@ -195,6 +259,8 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
         for (const std::string& lever : LeverNames())
             if (textAfter && Same(joined, lever))
                 meant = "did you mean " + lever + "? A lever's name has no spaces";
+        if (meant.empty())
+            meant = NumberedLeverHint(textAfter ? joined : first);
         if (int32_t(used) == NoLever)
             findings.Warn(line, at + " names no lever the module knows, so the route keeps the "
                                     "events it has without one" +
@@ -360,7 +426,7 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
             if (elsewhere != SettingsKeyCount)
                 findings.Warn(at, std::string(SettingsKeys[elsewhere].name) + " is not a key of [" +
                                       section + "]: the module ignores it here; it belongs under "
-                                      "[Config], where it applies to every route");
+                                      "[Config], " + WhatItDoesInConfig(elsewhere, line.section));
             else if (Lower(line.name).compare(0, 11, "ignoreclass") == 0 && line.section == MainRoute)
                 findings.Warn(at, "the module knows no key " + Shown(line.name) +
                                       " and ignores it: it reads IgnoreClass1 to IgnoreClass" +

@@ -1,8 +1,9 @@
 // The package a pilot downloads: the zip holds exactly the module, the sample
-// settings, the stand-in host and the install text, at its top level; it is
-// small; the sample states every key of the settings table with its words;
-// the README and the install text say what the tables hold; and the stand-in
-// host run from the unpacked files finds the sample and works.
+// settings, the stand-in host, the install text, the changelog and the
+// licence, at its top level; it is small; the sample states every key of the
+// settings table with its words; the README and the install text say what the
+// tables hold; and the stand-in host run from the unpacked files finds the
+// sample and works.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,10 +65,10 @@ protected:
     std::map<std::string, std::string> entries_;
 };
 
-const std::set<std::string> PackedFiles = {"INSTALL.txt", "WheelThrottle.dll", "WheelThrottle.ini",
-                                           "WheelThrottleHost.exe"};
+const std::set<std::string> PackedFiles = {"CHANGELOG.md", "INSTALL.txt", "LICENSE", "WheelThrottle.dll",
+                                           "WheelThrottle.ini", "WheelThrottleHost.exe"};
 
-TEST_F(PackageTest, HoldsTheFourFilesAtItsTopLevelAndIsSmall) {
+TEST_F(PackageTest, HoldsItsFilesAtItsTopLevelAndIsSmall) {
     std::set<std::string> names;
     for (const auto& entry : entries_)
         if (entry.first.back() != '/')
@@ -104,15 +105,49 @@ TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
         EXPECT_TRUE(Has(install, std::to_string(SettingsKeys[role.key].fallback))) << role.word;
     // Uninstalling names every file a pilot copies, and every key binding.
     std::string uninstall;
-    for (const std::string& line : Part(install, "Uninstalling", "Options"))
+    for (const std::string& line : Part(install, "Uninstalling", "Licence"))
         uninstall += line + "\n";
     for (const char* topic : {"WheelThrottle.dll", "WheelThrottle.ini", "WheelThrottleHost.exe", "key bindings"})
         EXPECT_TRUE(Has(uninstall, topic)) << "Uninstalling does not name " << topic;
+    // Its options list names every key, as a pilot looks a key up there.
+    std::string options;
+    for (const std::string& line : Part(install, "Options", "Levers"))
+        options += line + "\n";
+    for (const SettingsKeyInfo& key : SettingsKeys)
+        EXPECT_TRUE(Has(options, key.name) || (key.kind == ClassKind && Has(options, "IgnoreClass4")))
+            << "INSTALL.txt's Options say nothing of " << key.name;
     for (const SwitchRoleInfo& role : SwitchRoles)
         EXPECT_TRUE(Has(uninstall, std::to_string(SettingsKeys[role.key].fallback)))
             << "Uninstalling does not name the binding of " << role.word;
     for (const LeverInfo& lever : Levers)
         EXPECT_TRUE(Has(install, std::string("\n    ") + lever.name + " ")) << "no lever " << lever.name;
+}
+
+// A problem report, in the install text and in the README, asks for what
+// makes it answerable: the version, the check's output and the settings file.
+TEST_F(PackageTest, ReportingAProblemAsksForTheVersionTheCheckAndTheSettings) {
+    std::string install, readme;
+    for (const std::string& line : Part(Entry("INSTALL.txt"), "Reporting a problem", "Uninstalling"))
+        install += line + "\n";
+    for (const std::string& line : Part(readme_, "### Reporting a problem", "## "))
+        readme += line + "\n";
+    for (const std::string* part : {&install, &readme}) {
+        SCOPED_TRACE(part == &install ? "INSTALL.txt" : "README.md");
+        ASSERT_FALSE(part->empty()) << "no Reporting a problem";
+        for (const char* topic : {"version", "WheelThrottleHost.exe --check", "WheelThrottle.ini"})
+            EXPECT_TRUE(Has(*part, topic)) << "it does not ask for " << topic;
+    }
+    EXPECT_TRUE(Has(install, Version)) << "the install text names its own version";
+}
+
+// The licence is MIT, and the changelog has an entry for this version, so a
+// version is not packed without one.
+TEST_F(PackageTest, TheLicenceAndTheChangelogComeWithIt) {
+    std::string licence = Entry("LICENSE"), changelog = Entry("CHANGELOG.md");
+    EXPECT_TRUE(Has(licence, "MIT License\r\n")) << licence;
+    EXPECT_TRUE(Has(licence, "Copyright (c) 2026 The Wheel Throttle developers")) << licence;
+    EXPECT_TRUE(Has(changelog, "\r\n## " + Version + "\r\n")) << "no entry for " << Version;
+    EXPECT_TRUE(Has(Entry("INSTALL.txt"), "LICENSE"));
 }
 
 // What the sample file shows for a key at its default.

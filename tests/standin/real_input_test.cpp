@@ -191,6 +191,17 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     Wheel(40);
     EXPECT_LOG(1, "\nwheel \\+40 .*nothing sent: part of a notch, control on, sum 40 of 60");
 
+    // A reload that finds no file it can read keeps the settings in use and
+    // says why; the window does not then call the file changed, as a reload
+    // would keep them again.
+    folder.Write("WheelThrottle.ini", "");
+    EXPECT_LOG(3, "The settings file has changed");
+    Key('4');
+    EXPECT_LOG(2, "\nkey 4: reload 71683 ");
+    EXPECT_LOG(1, "The module kept the settings in use, notch sum and all: the settings file is empty");
+    Sleep(2500);  // the window looks at the file every second
+    EXPECT_EQ(host.Count("The settings file has changed"), 3) << host.Log();
+
     // The windows of every program, with their classes: the live window and
     // the list box inside it are among them.
     HostRun listing = RunHost(folder, {"--windows"});
@@ -204,7 +215,7 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     // alone, and over the window itself it moves the throttle. A click gives
     // each the focus, for a system that sends the wheel to the focus window.
     folder.Write("WheelThrottle.ini", "[Config]\nWheelOver=View\n");
-    EXPECT_LOG(3, "The settings file has changed");
+    EXPECT_LOG(4, "The settings file has changed");
     Key('R');
     EXPECT_LOG(2, "\nkey R: start");
     HWND list = FindWindowExW(window, nullptr, L"ListBox", nullptr);

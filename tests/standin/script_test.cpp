@@ -73,7 +73,7 @@ TEST(StandInScripts, BadStepsAreRefusedBeforeAnythingRuns) {
         HostFolder folder;
         folder.Write("bad.txt", "start\n" + step + "\nwheel 120\n");
         HostRun run = RunHost(folder, {"--script", folder / "bad.txt"});
-        EXPECT_EQ(run.exit, 2);
+        EXPECT_EQ(run.exit, 3);
         EXPECT_EQ(run.out, "") << "something ran";
         EXPECT_EQ(run.err.substr(run.err.find("bad.txt:")), "bad.txt:2: " + expected + "\n");
         ++cases;
@@ -92,13 +92,20 @@ struct SavedScript {
 const SavedScript SavedScripts[] = {
     {"byte-order mark", "\xEF\xBB\xBFstart\r\nwheel 120\r\n", 0,
      "wheel +120                -> Throttle, forward slow (65600)"},
-    {"UTF-16", std::string("\xFF\xFEs\0t\0a\0r\0t\0", 12), 2,
+    {"UTF-16", std::string("\xFF\xFEs\0t\0a\0r\0t\0", 12), 3,
      "the script is saved as UTF-16 or holds NUL bytes; save it as plain text"},
-    {"a NUL byte", std::string("start\nwheel 1\x00" "20\n", 15), 2,
+    {"a NUL byte", std::string("start\nwheel 1\x00" "20\n", 15), 3,
      "the script is saved as UTF-16 or holds NUL bytes"},
-    {"empty", "", 2, "the script has no steps, so there is nothing to run"},
-    {"comments only", "# only a comment\n\n   \n", 2, "the script has no steps"},
-    {"a token of 100,000 characters", "start\n" + std::string(100000, 'x') + "\n", 2,
+    {"empty", "", 3, "the script has no steps, so there is nothing to run"},
+    {"comments only", "# only a comment\n\n   \n", 3, "the script has no steps"},
+    // The simulator starts the module before the pilot flies: a script that
+    // turns the wheel and never starts it is said to, once, and not run.
+    {"wheel turns and no start", "# turns\n\nwheel 120\nwheel -120\nevent toggle\n", 3,
+     "script.txt: the script turns the wheel (line 3) but has no start step, so the module would "
+     "see no turn: put start before the first wheel step"},
+    {"a start after the wheel", "wheel 120\nstart\nwheel 120\n", 0,
+     "wheel +120                -> nothing sent: the module is not started"},
+    {"a token of 100,000 characters", "start\n" + std::string(100000, 'x') + "\n", 3,
      "unknown step \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (100000 characters)"},
 };
 
@@ -125,15 +132,17 @@ struct OptionCase {
 
 const OptionCase OptionCases[] = {
     {"--help is an answer", {"--help"}, 0, "usage: WheelThrottleHost", true},
-    {"an unknown option is named", {"--bogus"}, 2, "unknown option \"--bogus\"\n", false},
-    {"/check suggests --check", {"/check"}, 2, "unknown option \"/check\" (did you mean --check?)", false},
-    {"-check too", {"-check"}, 2, "unknown option \"-check\" (did you mean --check?)", false},
-    {"a script that is not there", {"--script", "C:\\no\\such\\script.txt"}, 2,
+    {"an unknown option is named", {"--bogus"}, 3, "unknown option \"--bogus\"\n", false},
+    {"/check suggests --check", {"/check"}, 3, "unknown option \"/check\" (did you mean --check?)", false},
+    {"-check too", {"-check"}, 3, "unknown option \"-check\" (did you mean --check?)", false},
+    // A wrong command line is 3 with --check too: 2 there is the module's.
+    {"--check with an unknown option", {"--check", "--bogus"}, 3, "unknown option \"--bogus\"", false},
+    {"a script that is not there", {"--script", "C:\\no\\such\\script.txt"}, 3,
      "cannot read the script C:\\no\\such\\script.txt: there is no such folder", false},
-    {"a script that is a folder", {"--script", "."}, 2, "cannot read the script .: it is a folder", false},
+    {"a script that is a folder", {"--script", "."}, 3, "cannot read the script .: it is a folder", false},
     {"a module that is not there", {"--module", "C:\\no\\such\\WheelThrottle.dll", "--script", "ok.txt"},
-     1, "cannot load C:\\no\\such\\WheelThrottle.dll: there is no such file", false},
-    {"a module that is not this module", {"--module", "WheelThrottleHost.exe", "--script", "ok.txt"}, 1,
+     2, "cannot load C:\\no\\such\\WheelThrottle.dll: there is no such file", false},
+    {"a module that is not this module", {"--module", "WheelThrottleHost.exe", "--script", "ok.txt"}, 2,
      "WheelThrottleHost.exe is not the wheel throttle module: it has no export", false},
 };
 
