@@ -127,26 +127,10 @@ void ReadFirstWideWord(const WCHAR* section, const WCHAR* key, const WCHAR* path
             word[i] = 0;
 }
 
-// A window class's name, which may hold spaces ("Shell Embedding"): the
-// whole value up to a comment, a ';' at its start or after white space,
-// without the white space at either end.
 void ReadClassName(const WCHAR* section, const WCHAR* key, const WCHAR* path, WCHAR* name,
                    DWORD size) {
     ReadValue(section, key, path, name, size);
-    DWORD end = 0;
-    for (DWORD i = 0; i < size && name[i]; ++i) {
-        if (name[i] == ';' && (i == 0 || IsBlank(name[i - 1])))
-            break;
-        end = i + 1;
-    }
-    while (end > 0 && IsBlank(name[end - 1]))
-        --end;
-    DWORD start = 0;
-    while (start < end && IsBlank(name[start]))
-        ++start;
-    for (DWORD i = start; i < end; ++i)
-        name[i - start] = name[i];
-    name[end - start] = 0;
+    ClassNameOfValue(name, size);
 }
 
 // A name of a table (a choice, a lever), by the table's name of each index;
@@ -259,6 +243,23 @@ void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const W
 }
 
 }  // namespace
+
+void ClassNameOfValue(WCHAR* name, DWORD size) {
+    DWORD end = 0;
+    for (DWORD i = 0; i < size && name[i]; ++i) {
+        if (name[i] == ';' && (i == 0 || IsBlank(name[i - 1])))
+            break;
+        end = i + 1;
+    }
+    while (end > 0 && IsBlank(name[end - 1]))
+        --end;
+    DWORD start = 0;
+    while (start < end && IsBlank(name[start]))
+        ++start;
+    for (DWORD i = start; i < end; ++i)
+        name[i - start] = name[i];
+    name[end - start] = 0;
+}
 
 SettingsKey EventKeyOf(int turn) {
     for (int k = LeverKey; k < SettingsKeyCount; ++k)

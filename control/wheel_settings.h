@@ -201,6 +201,11 @@ extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
 extern const char* const ModifierNames[4];   // "None", "Shift", "Ctrl", "Alt"
 extern const char* const WheelOverNames[3];  // "Any", "View", "Main"
 
+// A window class's name from a class key's value, in place: names may hold
+// spaces ("Shell Embedding"), so it is the whole value up to a comment (a
+// ';' at its start or after white space), without white space at either end.
+void ClassNameOfValue(WCHAR* name, DWORD size);
+
 // The key of a route's event for a kind of turn.
 SettingsKey EventKeyOf(int turn);
 

@@ -55,7 +55,7 @@ std::string ModuleKeysSet(const WheelSettings& s) {
         if (key.kind == ClassKind) {
             const WCHAR* name = reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(&s) + key.offset);
             if (name[0])
-                value = Utf8(name, wcslen(name));
+                value = "\"" + Utf8(name, wcslen(name)) + "\"";  // a name may hold spaces
         } else {
             uint32_t used = KeyValue(s, SettingsKey(k));
             if (used != KeyDefaultValue(SettingsKey(k), MainRoute, s.Routes[MainRoute]))

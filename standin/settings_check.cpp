@@ -274,15 +274,20 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
     }
     case ClassKind: {
         const size_t longest = ClassNameCapacity - 1;
-        if (Wide(first).size() > longest)
-            findings.Warn(line, at + " is " + std::to_string(Wide(first).size()) +
+        std::wstring name = Wide(v);
+        name.push_back(0);
+        ClassNameOfValue(&name[0], DWORD(name.size()));
+        name.resize(wcslen(name.c_str()));
+        if (name.size() > longest)
+            findings.Warn(line, at + " is " + std::to_string(name.size()) +
                                     " characters long: the module reads only the first " +
                                     std::to_string(longest) + ", so no window of that class is left "
                                     "alone (a window class name that long is rare: check it with "
                                     "WheelThrottleHost.exe --windows)");
-        else if (textAfter)
-            findings.Warn(line, at + " has text after the class name: the module reads " + first +
-                                    " and ignores the rest; put a comment on a line of its own");
+        else if (name.find(L';') != std::wstring::npos)
+            findings.Warn(line, at + ": the module reads the class name \"" + Utf8(name) +
+                                    "\" whole, as a ';' starts a comment only at the start or "
+                                    "after a space");
         return;
     }
     case WordKind:

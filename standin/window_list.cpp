@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "control/wheel_settings.h"
 #include "standin/text.h"
 
 namespace standin {
@@ -18,6 +19,18 @@ std::string ClassOf(HWND window) {
     wchar_t name[257];
     int n = GetClassNameW(window, name, 257);
     return Utf8(name, size_t(n > 0 ? n : 0));
+}
+
+// A class's name as an IgnoreClass key names it: in quotes when it holds
+// white space, or said to be one that no such key can name.
+std::string ClassNamed(HWND window) {
+    std::string name = ClassOf(window);
+    std::wstring read = Wide(name);
+    read.push_back(0);
+    ClassNameOfValue(&read[0], DWORD(read.size()));
+    if (wcslen(read.c_str()) >= ClassNameCapacity || Utf8(read.c_str(), wcslen(read.c_str())) != name)
+        return "\"" + name + "\" (no IgnoreClass key can name it)";
+    return name.find_first_of(" \t") == std::string::npos ? name : "\"" + name + "\"";
 }
 
 // A window of a program that does not answer gives no title rather than
@@ -48,7 +61,7 @@ std::map<DWORD, std::string> ProcessNames() {
 void ListChildren(HWND parent, int depth, int& listed, std::vector<std::string>& lines) {
     for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if (listed++ < MostChildren)
-            lines.push_back(std::string(size_t(2 * depth), ' ') + ClassOf(child));
+            lines.push_back(std::string(size_t(2 * depth), ' ') + ClassNamed(child));
         ListChildren(child, depth + 1, listed, lines);
     }
 }
@@ -74,7 +87,8 @@ std::vector<std::string> WindowListing() {
     std::vector<std::string> lines = {
         "The visible windows of every program, with their window classes: a class named in",
         "IgnoreClass1 to IgnoreClass4 (with WheelOver=View or Main) keeps the wheel, with every",
-        "window inside it. Child windows' classes are indented under their window."};
+        "window inside it. Child windows' classes are indented under their window; a name in",
+        "quotes holds spaces, and is written after IgnoreClass1= with or without them."};
     for (const auto& process : byProcess) {
         auto name = names.find(process.first);
         lines.push_back("");
@@ -83,7 +97,7 @@ std::vector<std::string> WindowListing() {
         for (HWND window : process.second) {
             std::string title = TitleOf(window);
             HWND owner = GetWindow(window, GW_OWNER);
-            lines.push_back("  class " + ClassOf(window) +
+            lines.push_back("  class " + ClassNamed(window) +
                             (title.empty() ? "" : ", \"" + title + "\"") +
                             (owner ? ", owned by a window of class " + ClassOf(owner) : ""));
             int listed = 0;

@@ -203,8 +203,25 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     EXPECT_EQ(host.Count("The settings file has changed"), 3) << host.Log();
 
     // The windows of every program, with their classes: the live window and
-    // the list box inside it are among them.
+    // the list box inside it are among them, and this program's windows of
+    // classes with spaces are named as an IgnoreClass key takes them.
+    HWND spaced[2] = {};
+    const wchar_t* spacedClasses[2] = {L"Shell Embedding", L"Odd ; Name"};
+    for (int n = 0; n < 2; ++n) {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = spacedClasses[n];
+        RegisterClassW(&windowClass);
+        spaced[n] = CreateWindowExW(0, spacedClasses[n], L"", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
     HostRun listing = RunHost(folder, {"--windows"});
+    for (HWND w : spaced)
+        DestroyWindow(w);
+    EXPECT_NE(listing.out.find("  class \"Shell Embedding\"\n"), std::string::npos) << listing.out;
+    EXPECT_NE(listing.out.find("  class \"Odd ; Name\" (no IgnoreClass key can name it)\n"), std::string::npos)
+        << listing.out;
     EXPECT_TRUE(std::regex_search(listing.out, std::regex("\nWheelThrottleHost.exe \\(process [0-9]+\\)\n")))
         << listing.out;
     EXPECT_TRUE(std::regex_search(listing.out,
