@@ -2,7 +2,9 @@
 // thread: no code of the module runs once it is unmapped, and starts and
 // stops made at once leave one hook and one registration, or none.
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "tests/host_thread.h"
 #include "tests/module_test.h"
@@ -233,6 +235,106 @@ TEST_F(LifetimeTest, AStartFromInsideTheStopEndsFullyStarted) {
     EXPECT_EQ(copy.IsControlActive(), 0);
     copy.Stop();
     EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    EXPECT_EQ(LiveHookCount(), 0u);
+}
+
+// The host stops and frees the module from inside one of the start's own
+// calls out that are not the host's services (the hook's installation, the
+// settings' reading): the start goes on in a module that stays mapped
+// (pinned), and returns safely.
+std::function<void()> DuringCallOut;
+void* CalledOut;  // what the import slot held: the system's function, or the hook recorder's
+HHOOK WINAPI HookingWithAStop(int id, HOOKPROC proc, HINSTANCE instance, DWORD thread) {
+    if (DuringCallOut)
+        std::exchange(DuringCallOut, nullptr)();
+    return reinterpret_cast<decltype(&SetWindowsHookExA)>(CalledOut)(id, proc, instance, thread);
+}
+DWORD WINAPI ReadingWithAStop(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR value, DWORD size,
+                              LPCWSTR path) {
+    if (DuringCallOut)
+        std::exchange(DuringCallOut, nullptr)();
+    return reinterpret_cast<decltype(&GetPrivateProfileStringW)>(CalledOut)(section, key, fallback, value,
+                                                                            size, path);
+}
+
+TEST_F(LifetimeTest, AStopAndFreeFromInsideAStartsCallOutPinTheModule) {
+    struct {
+        const char* name;
+        const char* dll;
+        const char* function;
+        void* with;
+    } cases[] = {
+        {"installing the hook", "USER32.dll", "SetWindowsHookExA", reinterpret_cast<void*>(&HookingWithAStop)},
+        {"reading the settings", "KERNEL32.dll", "GetPrivateProfileStringW",
+         reinterpret_cast<void*>(&ReadingWithAStop)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy copy;
+        HMODULE handle = copy.Load();
+        copy.WriteFile("WheelThrottle.ini", "[Config]\nSensitivity=60\n");
+        copy.SupplyThroughPanels();
+        CalledOut = copy.ReplaceImport(c.dll, c.function, c.with);
+        Routine stop = reinterpret_cast<Routine>(copy.Export("DLLStop"));
+        std::string path = copy.Path();
+        DuringCallOut = [&] {
+            stop();
+            FreeLibrary(handle);
+        };
+        copy.Start();
+        copy.Forget();
+        EXPECT_EQ(DuringCallOut, nullptr) << "the call out was not made";
+        EXPECT_TRUE(Mapped(path)) << "unpinned: the start went on in an unmapped module";
+        EXPECT_EQ(ProcessorFaultCount(), 0u);
+        stop();  // what the start put in place after the stop
+        EXPECT_EQ(LiveHookCount(), 0u);
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    }
+}
+
+// A second start on another thread moves the hook there, while the first
+// thread may be inside it: the module is pinned, so even a stop on the new
+// thread (which pins nothing itself) and the host's free leave it mapped.
+TEST_F(LifetimeTest, AStartThatMovesTheHookToAnotherThreadPinsTheModule) {
+    HostThread first, second;
+    ModuleCopy copy;
+    HMODULE handle = copy.Load();
+    copy.SupplyThroughPanels();
+    std::string path = copy.Path();
+    first.Do([&] { copy.Start(); });
+    second.Do([&] { copy.Start(); });
+    second.Do([&] { copy.Stop(); });
+    ASSERT_TRUE(FreeLibrary(handle));
+    copy.Forget();
+    EXPECT_TRUE(Mapped(path)) << "the old thread may still be inside the hook";
+}
+
+// The lock on starts, stops and readings counts how deep its owner has
+// entered it: a reload raised inside the start (as the host answers its
+// registration) leaves the lock once, and another thread's stop still waits
+// for the start to end.
+TEST_F(LifetimeTest, AnInnerLeaveOfTheLockLetsNoOtherThreadIn) {
+    HostThread other;
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    std::atomic<bool> stopped{false};
+    bool checked = false;
+    DuringService(RegisterEventHandlerEntry, [&] {
+        DispatchHostEvent(71683);  // enters and leaves the lock again, on this thread
+        other.Begin([&] {
+            copy.Stop();
+            stopped = true;
+        });
+        Sleep(200);
+        EXPECT_FALSE(stopped) << "the other thread's stop ran inside the start";
+        checked = true;
+    });
+    copy.Start();
+    DuringService(RegisterEventHandlerEntry, nullptr);
+    other.Wait();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(RegisteredHandlerCount(), 0u) << "the stop came after the start, and undid it";
     EXPECT_EQ(LiveHookCount(), 0u);
 }
 

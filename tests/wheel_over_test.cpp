@@ -4,7 +4,7 @@
 // each kind are made on the hooked thread, and wheel messages posted to them.
 #include <memory>
 
-#include "control/wheel_over.h"
+#include "tests/module_clock.h"
 #include "tests/module_test.h"
 
 namespace fake {
@@ -91,19 +91,26 @@ protected:
     HWND view_ = nullptr;
 };
 
-// Every class of the list, as the message's own window, left alone under
-// View (the message handed on as it came, PassOn=0 or not) and taken under
-// Any, the default.
+// The classes of the system's dialogs and controls that a pilot expects the
+// wheel to scroll rather than move a lever, written out here apart from the
+// module's table (the menu's own class is the menu test's, below).
+const wchar_t* const ControlClasses[] = {
+    L"#32770", L"ListBox", L"ComboLBox", L"ComboBox", L"Edit", L"ScrollBar", L"SysListView32",
+    L"SysTreeView32", L"msctls_trackbar32", L"msctls_updown32", L"RichEdit20A", L"RichEdit20W",
+    L"RICHEDIT50W",
+};
+
+// Every such class, as the message's own window, left alone under View (the
+// message handed on as it came, PassOn=0 or not) and taken under Any, the
+// default.
 TEST_F(WheelOverTest, EachControlClassIsLeftAloneUnderViewAndTakenUnderAny) {
     for (const char* settings : {"WheelOver=View\nPassOn=0", "WheelOver=view ; the view only", ""}) {
         SCOPED_TRACE(settings);
         bool view = settings[0] != 0;
         StartByName(std::string("[Config]\n") + settings + "\n");
-        for (const ControlClass& c : LeftAloneClasses) {
-            SCOPED_TRACE(::testing::Message() << c.name);
-            if (lstrcmpW(c.name, L"#32768") == 0)
-                continue;  // a menu window of its own: see the menu test below
-            HWND control = MakeWindow(c.name, view_, true);
+        for (const wchar_t* name : ControlClasses) {
+            SCOPED_TRACE(::testing::Message() << name);
+            HWND control = MakeWindow(name, view_, true);
             MSG got = TurnWheelOver(control, 120);
             EXPECT_EQ(got.hwnd, control);
             if (view) {
@@ -236,30 +243,46 @@ TEST_F(WheelOverTest, WhatIsLeftAloneTouchesNoSumAndNoLastTurn) {
     DestroyWindow(list);
 }
 
-// A menu open on the thread: the wheel messages its own loop retrieves are
-// left alone, even over the view; once it is closed they count again.
+// A menu open on the thread, a popup menu or the window's menu bar entered
+// from the keyboard: the wheel messages its own loop retrieves are left
+// alone, even over the view; once it is closed they count again.
 TEST_F(WheelOverTest, WhileAMenuIsOpenTheWheelIsLeftAlone) {
-    for (const char* settings : {"WheelOver=View", "WheelOver=Main", ""}) {
-        SCOPED_TRACE(settings);
-        bool any = settings[0] == 0;
-        StartByName(std::string("[Config]\n") + settings + "\n");
-        HMENU menu = CreatePopupMenu();
-        AppendMenuW(menu, MF_STRING, 1, L"Item");
-        PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(120), 0);
-        PostMessageW(view_, WM_MOUSEWHEEL, WheelWParam(-120), 0);
-        {
-            EndLoopAfterTwoWheels ender([](HWND) { EndMenu(); });
-            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, view_, nullptr);
-            EXPECT_EQ(ender.Seen(), 2) << "the menu's loop did not retrieve the wheel messages";
+    HWND framed = CreateWindowExW(0, ViewClass, L"framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200,
+                                  200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, 1, L"Item");
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
+    SetMenu(framed, bar);
+    for (bool menuBar : {false, true}) {
+        for (const char* settings : {"WheelOver=View", "WheelOver=Main", ""}) {
+            SCOPED_TRACE(::testing::Message() << settings << (menuBar ? ", the menu bar" : ", a popup menu"));
+            bool any = settings[0] == 0;
+            StartByName(std::string("[Config]\n") + settings + "\n");
+            HWND over = menuBar ? framed : view_;
+            PostMessageW(over, WM_MOUSEWHEEL, WheelWParam(120), 0);
+            PostMessageW(over, WM_MOUSEWHEEL, WheelWParam(-120), 0);
+            if (menuBar) {
+                EndLoopAfterTwoWheels ender([](HWND window) { PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0); });
+                SendMessageW(framed, WM_SYSCOMMAND, SC_KEYMENU, 0);
+                EXPECT_EQ(ender.Seen(), 2) << "the menu bar's loop did not retrieve the wheel messages";
+            } else {
+                HMENU menu = CreatePopupMenu();
+                AppendMenuW(menu, MF_STRING, 1, L"Item");
+                EndLoopAfterTwoWheels ender([](HWND) { EndMenu(); });
+                TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 10, 10, 0, view_, nullptr);
+                EXPECT_EQ(ender.Seen(), 2) << "the menu's loop did not retrieve the wheel messages";
+                DestroyMenu(menu);
+            }
+            if (any)
+                EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
+            else
+                EXPECT_THAT(TakeEvents(), IsEmpty());
+            TurnWheelOver(over, 120);
+            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow)) << "the menu is closed";
         }
-        DestroyMenu(menu);
-        if (any)
-            EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, BackSlow));
-        else
-            EXPECT_THAT(TakeEvents(), IsEmpty());
-        TurnWheelOver(view_, 120);
-        EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow)) << "the menu is closed";
     }
+    DestroyWindow(framed);  // and its menu with it
 }
 
 // A window being moved, in the thread's own move loop (here the keyboard's,
@@ -285,6 +308,23 @@ TEST_F(WheelOverTest, WhileAWindowIsMovedTheWheelIsLeftAlone) {
             EXPECT_THAT(TakeEvents(), IsEmpty());
     }
     DestroyWindow(moved);
+}
+
+// A message left alone lets go of the settings it was decided on: the
+// readings after it do not wait for its decision to end.
+TEST_F(WheelOverTest, AMessageLeftAloneLetsGoOfTheSettings) {
+    ModuleCopy& copy = StartByName("[Config]\nWheelOver=View\n");
+    HWND list = MakeWindow(L"ListBox", view_, true);
+    ModuleClock clock(copy);
+    TurnWheelOver(list, 120);
+    copy.SavedAgo("WheelThrottle.ini", 60000);
+    DispatchHostEvent(71683);
+    DispatchHostEvent(71683);
+    EXPECT_EQ(clock.Sleeps(), 0u) << "a reading waited for a decision long over";
+    TurnWheelOver(list, 120);
+    TurnWheelOver(view_, 120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    DestroyWindow(list);
 }
 
 // WheelOver and the IgnoreClass keys are read again at a reload.
