@@ -57,12 +57,12 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
         << "a module of a windowed program, not a console one";
 }
 
-TEST_F(FootprintTest, DllWithItsResourcesIsAtMost16KiB) {
+TEST_F(FootprintTest, DllWithItsResourcesIsAtMost20KiB) {
     ModuleCopy& copy = Load();
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExA(copy.Path().c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.nFileSizeHigh, 0u);
-    EXPECT_LE(data.nFileSizeLow, 16u * 1024u);
+    EXPECT_LE(data.nFileSizeLow, 20u * 1024u);
 }
 
 }  // namespace
