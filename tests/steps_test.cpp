@@ -123,8 +123,8 @@ const MovesCase AccelerateCases[] = {
      {{120, 0, {ForwardSlow}}, {120, 40, {ForwardFast}}, {120, 80, {ForwardFast}}, {120, 120, Times(3, ForwardFast)},
       {-120, 130, {BackSlow}}, {120, 140, {ForwardSlow}}, {120, 150, {ForwardFast}}, {120, 160, {ForwardFast}},
       {120, 170, Times(3, ForwardFast)}}},
-    {"a turn on another route ends it", "FastWithin=100\nAccelerate=2\n[Shift]\nForward=7",
-     {{120, 0, {ForwardSlow}}, {120, 10, {ForwardFast}}, {120, 20, {ForwardFast}}, {120, 30, Times(2, ForwardFast)},
+    {"a turn on another route ends it, a quick one too", "FastWithin=100\nAccelerate=2\n[Shift]\nForward=7",
+     {{120, 0, {7u}, Shift}, {120, 10, {ForwardSlow}}, {120, 20, {ForwardFast}}, {120, 30, {ForwardFast}},
       {120, 40, {7u}, Shift}, {120, 50, {ForwardFast}}, {120, 60, {ForwardFast}}, {120, 70, Times(2, ForwardFast)}}},
     {"a turn that is not quick ends it, even one fast by its size", "FastWithin=100\nAccelerate=2",
      {{120, 0, {ForwardSlow}}, {120, 50, {ForwardFast}}, {120, 100, {ForwardFast}}, {120, 150, Times(2, ForwardFast)},
@@ -198,7 +198,9 @@ TEST_F(StepsTest, ReverseGuardHoldsALoneTickTheOtherWay) {
 }
 
 // A start, a stop and a reload end the streak and forget the held message
-// and the last message counted.
+// and the last message counted. Each makes a fresh record of the two the
+// module switches between, so the second one comes back to the record that
+// held a message before.
 TEST_F(StepsTest, StartsStopsAndReloadsEndTheStreakAndForgetWhatWasHeld) {
     struct Way {
         const char* name;
@@ -215,15 +217,16 @@ TEST_F(StepsTest, StartsStopsAndReloadsEndTheStreakAndForgetWhatWasHeld) {
         TurnAt(120, 0);
         TurnAt(120, 10);
         TurnAt(120, 20);
+        TurnAt(-120, 30);
         EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, ForwardFast));
         way.take();
-        TurnAt(120, 30);
+        TurnAt(120, 40);
         EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow)) << "the streak and the last turn went on";
-        TurnAt(-120, 40);
+        TurnAt(-120, 50);
         EXPECT_THAT(TakeEvents(), IsEmpty()) << "not held";
         way.take();
-        TurnAt(-120, 50);
-        EXPECT_THAT(TakeEvents(), ElementsAre(BackSlow)) << "the held message was kept, or the last one counted";
+        TurnAt(-120, 60);
+        EXPECT_THAT(TakeEvents(), ElementsAre(BackSlow)) << "a held message was kept, or the last one counted";
     }
 }
 
