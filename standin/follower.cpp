@@ -11,12 +11,16 @@ Module* Followed;
 HHOOK Hook;
 std::vector<FollowedWheel> Seen;
 
+// Each run of one event once, with its count.
 std::string EventList(const std::vector<uint32_t>& events) {
     if (events.empty())
         return "nothing";
     std::string list;
-    for (uint32_t event : events)
-        list += (list.empty() ? "" : ", ") + EventName(event);
+    for (size_t i = 0, run; i < events.size(); i += run) {
+        for (run = 1; i + run < events.size() && events[i + run] == events[i];)
+            ++run;
+        list += (list.empty() ? "" : ", ") + EventName(events[i], uint32_t(run));
+    }
     return list;
 }
 
