@@ -45,21 +45,21 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         LetGoOfSettings();
         return;
     }
+    // Every event of the message is decided and all state (sums, last turns,
+    // the streak, a held message) settled by TranslateTurn before the first
+    // send: a host that removes messages inside its send-event service
+    // enters this hook again from there, and each of those messages then
+    // counts on the state this one left, in order; a reload there changes
+    // nothing of this message. Nothing here may change after the first send.
+    // One call of the rule, inlined, for removals and peeks alike.
     bool removed = (removal & PM_REMOVE) != 0;
-    Turn turn;
+    TurnState unchanged;
+    TurnState* state = &in->turns;
     if (!removed) {
-        TurnState unchanged = in->turns;
-        turn = TranslateTurn(in->values, unchanged, msg->wParam, msg->time, AltHeld);
-    } else {
-        // Every event of the message is decided and all state (sums, last
-        // turns, the streak, a held message) settled by TranslateTurn before
-        // the first send: a host that removes messages inside its send-event
-        // service enters this hook again from there, and each of those
-        // messages then counts on the state this one left, in order; a
-        // reload there changes nothing of this message. Nothing here may
-        // change after the first send.
-        turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
+        unchanged = in->turns;
+        state = &unchanged;
     }
+    Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
     LetGoOfSettings();
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too

@@ -14,6 +14,9 @@ struct TurnState {
     // and whether the keyboard must be asked about Alt.
     WORD heldRouteFlags;
     bool altRouteExists;
+    // A bit for each route whose turns may send more than one event: with
+    // Steps=Each, or Accelerate and FastWithin. The others send one.
+    WORD manyStepRoutes;
     // Quick turns in a row (FastWithin), all on quickRoute, the route of the
     // last turn that sent: 0 to 3, where 3 stands for three or more.
     uint8_t quickTurns;
@@ -76,9 +79,13 @@ struct Turn {
 // and nothing held.
 inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.heldRouteFlags = 0;
+    state.manyStepRoutes = 0;
     for (int route = MainRoute; route < RouteCount; ++route) {
-        if (route != MainRoute && settings.Routes[route].Exists)
+        const RouteSettings& r = settings.Routes[route];
+        if (route != MainRoute && r.Exists)
             state.heldRouteFlags |= RouteTable[route].keyFlag;
+        if (r.Steps == StepEachNotch || (r.Accelerate > 1 && settings.FastWithin))
+            state.manyStepRoutes |= WORD(1u << route);
         state.last[route].seen = false;
         state.last[route].counted = false;
     }
@@ -155,8 +162,11 @@ inline uint32_t TurnEvent(const WheelSettings& settings, const TurnState& state,
 // after two quick ones in a row on the route sends Accelerate times as many;
 // none sends more than MaxSteps. A turn that sends is the route's last turn
 // and moves the streak; one that sends nothing changes neither.
-inline TurnOutcome CountMessage(const WheelSettings& settings, TurnState& state, int route,
-                                int32_t delta, DWORD time, TurnEvents& events) {
+// Inlined on the path of every wheel message.
+inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettings& settings,
+                                                              TurnState& state, int route,
+                                                              int32_t delta, DWORD time,
+                                                              TurnEvents& events) {
     bool forward = delta >= 0;
     uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
     if (settings.Notch && !TakeWholeNotches(state, route, delta, settings.Notch, size))
@@ -169,6 +179,11 @@ inline TurnOutcome CountMessage(const WheelSettings& settings, TurnState& state,
     last.seen = true;
     last.forward = forward;
     last.time = time;
+    events.count = 1;
+    if (!(state.manyStepRoutes & (1u << route))) {
+        state.quickTurns = 0;  // a turn here ends a streak elsewhere, and this route starts none
+        return Turned;
+    }
     state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
     state.quickRoute = route;
     const RouteSettings& r = settings.Routes[route];
@@ -183,12 +198,19 @@ inline TurnOutcome CountMessage(const WheelSettings& settings, TurnState& state,
     return Turned;
 }
 
+// A held message that counts now: rare, so called rather than inlined.
+__attribute__((noinline)) inline void CountHeldMessage(const WheelSettings& settings, TurnState& state,
+                                                       int route, int32_t delta, DWORD time,
+                                                       TurnEvents& events) {
+    CountMessage(settings, state, route, delta, time, events);
+}
+
 // ReverseGuard, for a message the module counts: true when the message is
 // held, a lone turn the other way within ReverseGuard of the last message
 // counted on its route. A message held before is decided first: one the same
 // way on the same route within ReverseGuard of it counts now, before this
 // one (its events in turn.held); any other forgets it.
-inline bool GuardAgainstReversal(const WheelSettings& settings, TurnState& state, int32_t delta,
+__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings, TurnState& state, int32_t delta,
                                  DWORD time, Turn& turn) {
     bool forward = delta >= 0;
     auto& held = state.held;
@@ -198,7 +220,7 @@ inline bool GuardAgainstReversal(const WheelSettings& settings, TurnState& state
                         DWORD(time - held.time) <= settings.ReverseGuard;
         turn.heldFate = confirms ? HeldCountsNow : HeldForgotten;
         if (confirms)
-            CountMessage(settings, state, turn.route, held.delta, held.time, turn.held);
+            CountHeldMessage(settings, state, turn.route, held.delta, held.time, turn.held);
     }
     auto& last = state.last[turn.route];
     if (turn.heldFate != HeldCountsNow && last.counted && last.countedForward != forward &&
@@ -218,8 +240,15 @@ inline bool GuardAgainstReversal(const WheelSettings& settings, TurnState& state
 template <typename AltHeld>
 Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
                    AltHeld altHeld) {
-    Turn turn = {ModifierNotHeld, ChooseRoute(settings, state, LOWORD(wParam), altHeld), {0, 0}, {0, 0},
-                 false, NoneHeld};
+    Turn turn;
+    turn.outcome = ModifierNotHeld;
+    turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld);
+    turn.held.event = 0;
+    turn.held.count = 0;
+    turn.own.event = 0;
+    turn.own.count = 0;
+    turn.withhold = false;
+    turn.heldFate = NoneHeld;
     if (turn.route < 0)
         return turn;
     const RouteSettings& route = settings.Routes[turn.route];
