@@ -96,7 +96,8 @@ TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
          {"32-bit simulator", "Uninstalling", "--check", "bind it in", "PassOn=0", "Routes", "Notch=120",
           "FastWithin", "raw input", "DirectInput", "throttle up a small step", "throttle up a big step",
           "throttle down a small step", "throttle down a big step", "SwitchSound", "WheelOver=View",
-          "--windows", "at the reload event"})
+          "--windows", "at the reload event", "Steps=Each", "Accelerate=3", "MaxSteps", "ReverseGuard",
+          "the aircraft's, not the module's"})
         EXPECT_TRUE(Has(install, topic)) << "INSTALL.txt says nothing of " << topic;
     for (uint32_t event : Levers[ThrottleLever].events)
         EXPECT_TRUE(Has(install, std::to_string(event))) << event;
