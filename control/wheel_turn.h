@@ -210,8 +210,10 @@ __attribute__((noinline)) inline void CountHeldMessage(const WheelSettings& sett
 // counted on its route. A message held before is decided first: one the same
 // way on the same route within ReverseGuard of it counts now, before this
 // one (its events in turn.held); any other forgets it.
-__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings, TurnState& state, int32_t delta,
-                                 DWORD time, Turn& turn) {
+// Out of line: only ReverseGuard calls it.
+__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings,
+                                                           TurnState& state, int32_t delta, DWORD time,
+                                                           Turn& turn) {
     bool forward = delta >= 0;
     auto& held = state.held;
     if (held.waiting) {
