@@ -281,7 +281,8 @@ std::string DescribeWheel(const std::string& what, const Module& module,
 
     std::vector<std::string> results;
     std::string shown = wheel.window ? what + " over " + wheel.windowClass : what;
-    if (turn.heldFate == HeldForgotten)
+    // A peek decides on a copy: nothing is forgotten or counted then.
+    if (turn.heldFate == HeldForgotten && wheel.removed)
         results.push_back("the turn back ReverseGuard held is forgotten");
     // The held turn's events come first, as the module sends them; each run
     // of one event is one line, with its count.
@@ -289,7 +290,7 @@ std::string DescribeWheel(const std::string& what, const Module& module,
     size_t held = turn.heldFate == HeldCountsNow && wheel.disagreement.empty()
                       ? std::min<size_t>(turn.held.event ? turn.held.count : 0, sent.size())
                       : 0;
-    if (turn.heldFate == HeldCountsNow && !held)
+    if (turn.heldFate == HeldCountsNow && !held && wheel.removed)
         results.push_back("the held turn back counts now, in the notch sum");
     for (size_t i = 0, run; i < sent.size(); i += run) {
         size_t end = i < held ? held : sent.size();
