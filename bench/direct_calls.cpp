@@ -20,6 +20,7 @@ struct DirectMix {
     double goal;           // module / floor, at most; 0: shown, with no goal
     bool toWindow;         // the message is for the view window (else for none)
     int fewerCalls;        // a slow mix makes this many times fewer calls a round
+    int reverseEvery;      // every this many calls the delta goes the other way; 0: never
 };
 
 const char BusySettings[] =
@@ -27,12 +28,19 @@ const char BusySettings[] =
     "[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\nBack=6\n";
 
 const DirectMix Mixes[] = {
-    {"other message", WM_USER + 1, 0, 0, "", 1.1, false, 1},
-    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6, false, 1},
-    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6, false, 1},
-    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6, false, 1},
+    {"other message", WM_USER + 1, 0, 0, "", 1.1, false, 1, 0},
+    {"wheel, plain settings", WM_MOUSEWHEEL, 120, 0, "", 6, false, 1, 0},
+    {"wheel 15, busy settings", WM_MOUSEWHEEL, 15, 0, BusySettings, 6, false, 1, 0},
+    {"wheel 15, busy, Shift held", WM_MOUSEWHEEL, 15, MK_SHIFT, BusySettings, 6, false, 1, 0},
+    // Every call is quick (one time stamp for all): 3 notches times 4,
+    // capped at 8 events a call, each a call into the host; shown, with no
+    // goal, as the events are the host's work.
+    {"wheel 360, Steps, Accelerate", WM_MOUSEWHEEL, 360, 0,
+     "[Config]\nSteps=Each\nAccelerate=4\nFastWithin=60\n", 0, false, 1, 0},
+    // Each tick back is held, and forgotten at the next one forward.
+    {"wheel, ReverseGuard, 1 in 5", WM_MOUSEWHEEL, 120, 0, "[Config]\nReverseGuard=80\n", 6, false, 1, 5},
     // A question to the system's server each message, about 10 us under Wine.
-    {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true, 1000},
+    {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true, 1000, 0},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 
@@ -104,14 +112,19 @@ HWND View;
 double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int calls) {
     MSG msg = {};
     msg.hwnd = mix.toWindow ? View : nullptr;
-    msg.wParam = MAKEWPARAM(mix.keys, WORD(mix.delta));
+    const WPARAM wParam = MAKEWPARAM(mix.keys, WORD(mix.delta));
+    const WPARAM reversed = MAKEWPARAM(mix.keys, WORD(-mix.delta));
     msg.time = 1000;
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     LRESULT sum = 0;
+    int turn = 0;
     QueryPerformanceCounter(&start);
     for (int i = 0; i < calls; ++i) {
         msg.message = mix.message;  // PassOn=0 makes a withheld message WM_NULL
+        if (++turn == mix.reverseEvery)
+            turn = 0;
+        msg.wParam = turn || !mix.reverseEvery ? wParam : reversed;
         sum += proc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
     }
     QueryPerformanceCounter(&end);
@@ -171,7 +184,7 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
                     Median(module[m]), ratios[m]);
     }
     std::printf("\nevents the module sent, in every round and mix: %lu (one for each call that made "
-                "a turn: the module was at work)\n\n",
+                "a turn, more with Steps and Accelerate: the module was at work)\n\n",
                 EventsSent);
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {

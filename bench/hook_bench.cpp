@@ -52,6 +52,10 @@ struct Mix {
 const short Notches[] = {120, -240};
 const short SmoothDeltas[] = {15, 15, 15, 15, 15, 15, 15, 15, -15, -15, -15, -15, -15, -15, -15, -15};
 const short TouchpadDeltas[] = {40, 40, 40, -40, -40, -40};
+// A quick spin handed over as messages of three notches; a wheel whose every
+// fifth tick is a stray one back.
+const short SpinDeltas[] = {360};
+const short StrayTickDeltas[] = {120, 120, 120, 120, -120};
 
 // WheelOver=View asks the system's server about the thread's menu state at
 // every wheel message (a round trip under Wine): a cost a pilot pays only
@@ -65,6 +69,12 @@ const Mix Mixes[] = {
     {"notch, deltas 15", 1, SmoothDeltas, 16, 0, "[Config]\nNotch=120\n", false, true},
     {"notch, FastWithin", 1, TouchpadDeltas, 6, 0, "[Config]\nNotch=120\nFastWithin=60\n", false,
      true},
+    // Back to back, every message is quick: from the third on, 3 notches
+    // times 4, capped at MaxSteps' 8 events.
+    {"Steps, Accelerate, 360s", 1, SpinDeltas, 1, 0,
+     "[Config]\nSteps=Each\nAccelerate=4\nFastWithin=60\n", false, true},
+    // Each tick back is held, and forgotten at the next one forward.
+    {"ReverseGuard, 1 in 5 back", 1, StrayTickDeltas, 5, 0, "[Config]\nReverseGuard=80\n", false, true},
     {"routes, Shift held", 1, Notches, 2, MK_SHIFT,
      "[Config]\n[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\n",
      false, true},
@@ -262,7 +272,7 @@ int main(int argc, char** argv) {
                     Median(samples[1][m]), Median(samples[2][m]), ratios[m]);
     }
     std::printf("\nevents the module sent, in every round and mix: %ld (one for each wheel message "
-                "that made a turn: the module was at work)\n\n",
+                "that made a turn, more with Steps and Accelerate: the module was at work)\n\n",
                 long(EventsSent));
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {

@@ -28,6 +28,13 @@ inline void LeaveHookCall() {
 }
 inline bool HookCallUnderWay() { return HookCallsUnderWay.load(std::memory_order_relaxed) != 0; }
 
+// Changed by every start and every stop: the hook sends the events of one
+// message only while it stays as it was before the first, so that a host
+// that stops the module from inside its send service (or stops and starts
+// it there) gets nothing more of that message.
+extern std::atomic<uint32_t> StartsAndStops;
+inline uint32_t Lifetime() { return StartsAndStops.load(std::memory_order_relaxed); }
+
 // Counted for the scope it is declared in.
 struct CallUnderWay {
     CallUnderWay() { EnterCall(); }

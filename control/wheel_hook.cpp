@@ -1,5 +1,6 @@
 #include "control/wheel_hook.h"
 
+#include "control/calls_under_way.h"
 #include "control/control_state.h"
 #include "control/settings_in_use.h"
 #include "control/wheel_over.h"
@@ -10,6 +11,21 @@ namespace {
 
 // A lambda rather than a function, so that the turn rule can inline it.
 constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
+
+}  // namespace
+
+namespace {
+
+// Sends the events; false once a start or a stop came during a send, after
+// which nothing more of the message is sent.
+inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {
+    for (uint32_t n = events.count; n; --n) {
+        SendHostEvent(events.event, 0);
+        if (Lifetime() != lifetime)
+            return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -29,24 +45,29 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         LetGoOfSettings();
         return;
     }
-    Turn turn;
-    if (!(removal & PM_REMOVE)) {
-        TurnState unchanged = in->turns;
-        turn = TranslateTurn(in->values, unchanged, msg->wParam, msg->time, AltHeld);
-        turn.event = 0;
-    } else {
-        // All state (sums, last turns) is settled by TranslateTurn before the
-        // send: a host that removes messages inside its send-event service
-        // enters this hook again from there, and each of those messages then
-        // counts on the state this one left, in order. Nothing here may
-        // change after the send.
-        turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
+    // Every event of the message is decided and all state (sums, last turns,
+    // the streak, a held message) settled by TranslateTurn before the first
+    // send: a host that removes messages inside its send-event service
+    // enters this hook again from there, and each of those messages then
+    // counts on the state this one left, in order; a reload there changes
+    // nothing of this message. Nothing here may change after the first send.
+    // One call of the rule, inlined, for removals and peeks alike.
+    bool removed = (removal & PM_REMOVE) != 0;
+    TurnState unchanged;
+    TurnState* state = &in->turns;
+    if (!removed) {
+        unchanged = in->turns;
+        state = &unchanged;
     }
+    Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
     LetGoOfSettings();
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
-    if (turn.event)
-        SendHostEvent(turn.event, 0);
+    if (!removed)
+        return;
+    uint32_t lifetime = Lifetime();
+    if (SendEvents(turn.held, lifetime))
+        SendEvents(turn.own, lifetime);
 }
 
 // Every message costs the hook code's test, one comparison and the call on.

@@ -7,24 +7,26 @@
 const char SettingsSection[] = "Config";
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
 const char* const WheelOverNames[3] = {"Any", "View", "Main"};
+const char* const StepsNames[2] = {"One", "Each"};
 
 // The simulator's own control events: forward slow, forward fast, back slow,
-// back fast.
+// back fast. The flaps move from detent to detent; the table has no gear
+// lever, whose events would be detented too.
 const LeverInfo Levers[LeverCount] = {
-    {"Throttle", {65600, 65598, 66634, 65602}, PILOT_WORDS("more power (the main route's default)")},
-    {"Throttle1", {65965, 65964, 66635, 65966}, PILOT_WORDS("engine 1 only")},
-    {"Throttle2", {65970, 65969, 66636, 65971}, PILOT_WORDS("engine 2 only")},
-    {"Throttle3", {65975, 65974, 66637, 65976}, PILOT_WORDS("engine 3 only")},
-    {"Throttle4", {65980, 65979, 66638, 65981}, PILOT_WORDS("engine 4 only")},
-    {"Propeller", {65770, 65769, 66639, 65771}, PILOT_WORDS("more RPM")},
-    {"Mixture", {65776, 65775, 66644, 65777}, PILOT_WORDS("richer")},
-    {"ElevatorTrim", {65607, 65607, 65615, 65615}, PILOT_WORDS("nose down, as a trim wheel rolled forward")},
-    {"AileronTrim", {66277, 66277, 66276, 66276}, PILOT_WORDS("right")},
-    {"RudderTrim", {66279, 66279, 66278, 66278}, PILOT_WORDS("right")},
-    {"Flaps", {65759, 65759, 65758, 65758}, PILOT_WORDS("retract, as a flap lever pushed up; back extends")},
-    {"HeadingBug", {65879, 65879, 65880, 65880}, PILOT_WORDS("clockwise")},
-    {"Altimeter", {65883, 65883, 65884, 65884}, PILOT_WORDS("higher pressure setting")},
-    {"Zoom", {65754, 65655, 65755, 65656}, PILOT_WORDS("zoom in (fine steps slow, coarse fast)")},
+    {"Throttle", {65600, 65598, 66634, 65602}, PILOT_WORDS("more power (the main route's default)"), false},
+    {"Throttle1", {65965, 65964, 66635, 65966}, PILOT_WORDS("engine 1 only"), false},
+    {"Throttle2", {65970, 65969, 66636, 65971}, PILOT_WORDS("engine 2 only"), false},
+    {"Throttle3", {65975, 65974, 66637, 65976}, PILOT_WORDS("engine 3 only"), false},
+    {"Throttle4", {65980, 65979, 66638, 65981}, PILOT_WORDS("engine 4 only"), false},
+    {"Propeller", {65770, 65769, 66639, 65771}, PILOT_WORDS("more RPM"), false},
+    {"Mixture", {65776, 65775, 66644, 65777}, PILOT_WORDS("richer"), false},
+    {"ElevatorTrim", {65607, 65607, 65615, 65615}, PILOT_WORDS("nose down, as a trim wheel rolled forward"), false},
+    {"AileronTrim", {66277, 66277, 66276, 66276}, PILOT_WORDS("right"), false},
+    {"RudderTrim", {66279, 66279, 66278, 66278}, PILOT_WORDS("right"), false},
+    {"Flaps", {65759, 65759, 65758, 65758}, PILOT_WORDS("retract, as a flap lever pushed up; back extends"), true},
+    {"HeadingBug", {65879, 65879, 65880, 65880}, PILOT_WORDS("clockwise"), false},
+    {"Altimeter", {65883, 65883, 65884, 65884}, PILOT_WORDS("higher pressure setting"), false},
+    {"Zoom", {65754, 65655, 65755, 65656}, PILOT_WORDS("zoom in (fine steps slow, coarse fast)"), false},
 };
 
 namespace {
@@ -41,55 +43,71 @@ const char AnotherClass[] = "Another window class the wheel leaves alone, with V
 
 }  // namespace
 
+// Each row: the key's name, where it stands, its kind, its default rule and
+// fallback, its range (numbers of WordKind only), its field, its choices, its
+// turn (event keys only) and its words for pilots.
 constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
-    {"Sensitivity", ModuleKey, WordKind, FixedDefault, 120, MODULE_FIELD(Sensitivity), nullptr, 0, 0,
+    {"Sensitivity", ModuleKey, WordKind, FixedDefault, 120, 0, 65535, MODULE_FIELD(Sensitivity), nullptr,
+     0, 0,
      PILOT_WORDS("Turn size above which a wheel message sends a fast throttle event (120 = one notch).")},
-    {"SetControlActive", ModuleKey, EventKind, FixedDefault, 71680, MODULE_FIELD(SetControlActive),
+    {"SetControlActive", ModuleKey, EventKind, FixedDefault, 71680, 0, 0, MODULE_FIELD(SetControlActive),
      nullptr, 0, 0,
      PILOT_WORDS("Simulator event number that switches the wheel control on.")},
-    {"SetControlInactive", ModuleKey, EventKind, FixedDefault, 71681,
+    {"SetControlInactive", ModuleKey, EventKind, FixedDefault, 71681, 0, 0,
      MODULE_FIELD(SetControlInactive), nullptr, 0, 0,
      PILOT_WORDS("Simulator event number that switches the wheel control off.")},
-    {"ToggleControl", ModuleKey, EventKind, FixedDefault, 71682, MODULE_FIELD(ToggleControl), nullptr,
-     0, 0,
+    {"ToggleControl", ModuleKey, EventKind, FixedDefault, 71682, 0, 0, MODULE_FIELD(ToggleControl),
+     nullptr, 0, 0,
      PILOT_WORDS("Simulator event number that switches the wheel control over (on to off, off to on).")},
-    {"ReloadSettings", ModuleKey, EventKind, FixedDefault, 71683, MODULE_FIELD(ReloadSettings),
+    {"ReloadSettings", ModuleKey, EventKind, FixedDefault, 71683, 0, 0, MODULE_FIELD(ReloadSettings),
      nullptr, 0, 0,
      PILOT_WORDS("Simulator event number that reads this file again, so an edit takes effect in flight (0 = none).")},
-    {"SwitchSound", ModuleKey, FlagKind, FixedDefault, 0, MODULE_FIELD(SwitchSound), nullptr, 0, 0,
+    {"SwitchSound", ModuleKey, FlagKind, FixedDefault, 0, 0, 0, MODULE_FIELD(SwitchSound), nullptr, 0, 0,
      PILOT_WORDS("1 plays a short system sound at each switching event: one for on, one for off, one after a reload.")},
-    {"Modifier", ModuleKey, ChoiceKind, FixedDefault, NoModifier, MODULE_FIELD(Modifier),
+    {"Modifier", ModuleKey, ChoiceKind, FixedDefault, NoModifier, 0, 0, MODULE_FIELD(Modifier),
      ModifierNames, 4, 0,
      PILOT_WORDS("Key that must be held for the wheel to move the throttle: None, Shift, Ctrl or Alt.")},
-    {"Notch", ModuleKey, WordKind, FixedDefault, 0, MODULE_FIELD(Notch), nullptr, 0, 0,
+    {"Notch", ModuleKey, WordKind, FixedDefault, 0, 0, 65535, MODULE_FIELD(Notch), nullptr, 0, 0,
      PILOT_WORDS("Touchpads and smooth wheels: 120 adds up their small steps into whole notches (0 = every message counts).")},
-    {"FastWithin", ModuleKey, WordKind, FixedDefault, 0, MODULE_FIELD(FastWithin), nullptr, 0, 0,
+    {"FastWithin", ModuleKey, WordKind, FixedDefault, 0, 0, 65535, MODULE_FIELD(FastWithin), nullptr, 0, 0,
      PILOT_WORDS("Milliseconds: a turn this soon after the last one the same way is fast too (60 or so; 0 = off).")},
-    {"WheelOver", ModuleKey, ChoiceKind, FixedDefault, OverAnyWindow, MODULE_FIELD(WheelOver),
+    {"MaxSteps", ModuleKey, WordKind, FixedDefault, 8, 1, 64, MODULE_FIELD(MaxSteps), nullptr, 0, 0,
+     PILOT_WORDS("The most events one wheel message sends, 1 to 64; any beyond are dropped, so the lever stops when the hand does.")},
+    {"ReverseGuard", ModuleKey, WordKind, FixedDefault, 0, 0, 1000, MODULE_FIELD(ReverseGuard), nullptr, 0,
+     0,
+     PILOT_WORDS("Milliseconds: a lone tick the other way this soon after a turn waits for a second one to confirm it (80 or so; 0 = off).")},
+    {"WheelOver", ModuleKey, ChoiceKind, FixedDefault, OverAnyWindow, 0, 0, MODULE_FIELD(WheelOver),
      WheelOverNames, 3, 0,
      PILOT_WORDS("Where the wheel moves the lever: Any window (the default); View, not over dialogs, lists and menus; Main, nor over floating panels.")},
-    {"IgnoreClass1", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(0), nullptr, 0, 0,
+    {"IgnoreClass1", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(0), nullptr, 0, 0,
      PILOT_WORDS("A window class the wheel leaves alone too, with View or Main (WheelThrottleHost.exe --windows lists them).")},
-    {"IgnoreClass2", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(1), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
-    {"IgnoreClass3", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(2), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
-    {"IgnoreClass4", ModuleKey, ClassKind, FixedDefault, 0, CLASS_FIELD(3), nullptr, 0, 0, PILOT_WORDS(AnotherClass)},
-    {"Lever", RouteKey, LeverKind, FixedDefault, uint32_t(NoLever), ROUTE_FIELD(Lever), nullptr, 0, 0,
+    {"IgnoreClass2", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(1), nullptr, 0, 0,
+     PILOT_WORDS(AnotherClass)},
+    {"IgnoreClass3", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(2), nullptr, 0, 0,
+     PILOT_WORDS(AnotherClass)},
+    {"IgnoreClass4", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(3), nullptr, 0, 0,
+     PILOT_WORDS(AnotherClass)},
+    {"Lever", RouteKey, LeverKind, FixedDefault, uint32_t(NoLever), 0, 0, ROUTE_FIELD(Lever), nullptr, 0, 0,
      PILOT_WORDS("The lever the wheel moves (the throttle unless you name another: see WheelThrottleHost.exe --levers).")},
-    {"Forward", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(ForwardSlowTurn), nullptr, 0,
+    {"Forward", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(ForwardSlowTurn), nullptr, 0,
      ForwardSlowTurn,
      PILOT_WORDS("Event number a slow turn forward sends, in place of the lever's (0 = none).")},
-    {"Back", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(BackSlowTurn), nullptr, 0, BackSlowTurn,
+    {"Back", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(BackSlowTurn), nullptr, 0, BackSlowTurn,
      PILOT_WORDS("Event number a slow turn back sends, in place of the lever's (0 = none).")},
-    {"ForwardFast", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(ForwardFastTurn), nullptr, 0,
+    {"ForwardFast", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(ForwardFastTurn), nullptr, 0,
      ForwardFastTurn,
      PILOT_WORDS("Event number a fast turn forward sends, in place of the lever's (0 = none).")},
-    {"BackFast", RouteKey, EventKind, LeverEvent, 0, EVENT_FIELD(BackFastTurn), nullptr, 0,
+    {"BackFast", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(BackFastTurn), nullptr, 0,
      BackFastTurn,
      PILOT_WORDS("Event number a fast turn back sends, in place of the lever's (0 = none).")},
-    {"Invert", RouteKey, FlagKind, FixedDefault, 0, ROUTE_FIELD(Invert), nullptr, 0, 0,
+    {"Invert", RouteKey, FlagKind, FixedDefault, 0, 0, 0, ROUTE_FIELD(Invert), nullptr, 0, 0,
      PILOT_WORDS("Non-zero reverses the wheel: a forward turn then sends the back events.")},
-    {"PassOn", RouteKey, FlagKind, MainRouteOnly, 1, ROUTE_FIELD(PassOn), nullptr, 0, 0,
+    {"PassOn", RouteKey, FlagKind, MainRouteOnly, 1, 0, 0, ROUTE_FIELD(PassOn), nullptr, 0, 0,
      PILOT_WORDS("0 keeps the simulator from also acting on a wheel turn that moved the lever.")},
+    {"Steps", RouteKey, ChoiceKind, FixedDefault, OneStep, 0, 0, ROUTE_FIELD(Steps), StepsNames, 2, 0,
+     PILOT_WORDS("One: a wheel message sends one event however far it turns; Each: one event for each whole notch.")},
+    {"Accelerate", RouteKey, WordKind, FixedDefault, 0, 0, 16, ROUTE_FIELD(Accelerate), nullptr, 0, 0,
+     PILOT_WORDS("With FastWithin: from the third quick turn in a row, each turn sends this many times the events (2 to 16; 0 = off).")},
 };
 static_assert(settings_key_order::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
@@ -148,7 +166,7 @@ int ReadName(const WCHAR* section, const WCHAR* key, const WCHAR* path, int coun
 
 void Store(void* field, uint16_t size, uint32_t value) {
     switch (size) {
-    case 1: *static_cast<uint8_t*>(field) = uint8_t(value != 0); break;
+    case 1: *static_cast<uint8_t*>(field) = uint8_t(value); break;
     case 2: *static_cast<uint16_t*>(field) = uint16_t(value); break;
     default: *static_cast<uint32_t*>(field) = value; break;
     }
@@ -172,9 +190,14 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
     case EventKind:
     case FlagKind: {
         UINT value = path ? GetPrivateProfileIntW(section, name.text, fallback, path) : fallback;
-        // Past the 16-bit range a word saturates rather than wrapping round
-        // to a small one (for Sensitivity, a much more sensitive one).
-        Store(field, key.size, key.kind == WordKind && value > 0xFFFF ? 0xFFFF : value);
+        // Past its range a number counts as the nearer end rather than
+        // wrapping round to a small one (for Sensitivity, a much more
+        // sensitive one); a flag is 0 or 1.
+        if (key.kind == WordKind)
+            value = value < key.least ? key.least : value > key.most ? key.most : value;
+        if (key.kind == FlagKind)
+            value = value != 0;
+        Store(field, key.size, value);
         return;
     }
     case ChoiceKind: {
@@ -231,7 +254,7 @@ private:
 // that does not keeps nothing of an earlier reading in the record.
 void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const WCHAR* path,
                RouteSettings& settings) {
-    const RouteSettings none = {false, NoLever, false, false, {}};
+    const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0};
     settings = none;
     for (int k = LeverKey; k < SettingsKeyCount; ++k)
         ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),

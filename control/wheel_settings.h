@@ -100,11 +100,18 @@ struct LeverInfo {
     const char* name;
     uint32_t events[TurnKinds];
     const char* forwardMeans;  // what a turn forward does, in a pilot's words
+    // A lever that moves from detent to detent: each event is one detent,
+    // so it wants one event a message, however many notches it carries.
+    bool detented;
 };
 constexpr int LeverCount = 14;
 extern const LeverInfo Levers[LeverCount];
 constexpr int NoLever = -1;
 constexpr int ThrottleLever = 0;
+
+// How many events a turn sends (Steps): one, however big it is, or one for
+// each whole notch it holds.
+enum StepsRule : uint8_t { OneStep, StepEachNotch };
 
 // Each field bears the name of its key in the file.
 struct RouteSettings {
@@ -113,12 +120,16 @@ struct RouteSettings {
     bool Invert;
     bool PassOn;  // false: a wheel message the route acted on becomes WM_NULL
     uint32_t Events[TurnKinds];  // Forward, ForwardFast, Back, BackFast
+    StepsRule Steps;
+    uint8_t Accelerate;  // 0 or 1: off; N: a quick turn after two quick ones sends N times the events
 };
 
 struct WheelSettings {
     uint16_t Sensitivity;  // a turn bigger than this is fast
     uint16_t Notch;        // 0: every message is a turn; N: whole notches of N
     uint16_t FastWithin;   // 0: off; T: a turn within T ms of the last one that way is fast
+    uint8_t MaxSteps;      // the most events one turn sends, 1 to 64
+    uint16_t ReverseGuard; // 0: off; T: a lone turn the other way within T ms is held
     uint32_t SetControlActive, SetControlInactive, ToggleControl;
     uint32_t ReloadSettings;  // 0: no event reads the file again
     bool SwitchSound;         // a sound at each switching event the handler receives
@@ -141,6 +152,8 @@ enum SettingsKey {
     ModifierKey,
     NotchKey,
     FastWithinKey,
+    MaxStepsKey,
+    ReverseGuardKey,
     WheelOverKey,
     IgnoreClass1Key,
     IgnoreClass2Key,
@@ -153,6 +166,8 @@ enum SettingsKey {
     BackFastKey,
     InvertKey,
     PassOnKey,
+    StepsKey,
+    AccelerateKey,
     SettingsKeyCount
 };
 
@@ -164,7 +179,7 @@ enum KeyPlace {
 
 // How a key's value is read, and what the module does past its range.
 enum KeyKind {
-    WordKind,    // a number, 0 to 65535: more saturates at 65535
+    WordKind,    // a number of 16 bits at most, within the key's least and most: past them, the nearer
     EventKind,   // an event number, 32 bits, as the profile reader yields it
     FlagKind,    // 0 is off, any other number on
     ChoiceKind,  // one of the key's names, its first word, any case; another counts as the first
@@ -188,6 +203,7 @@ struct SettingsKeyInfo {
     KeyKind kind;
     KeyDefault rule;
     uint32_t fallback;          // a number, or the index of a choice; NoLever for none
+    uint16_t least, most;       // WordKind: the range a number is brought within
     uint16_t offset;            // of the key's field in WheelSettings or RouteSettings
     uint16_t size;              // of that field, in bytes
     const char* const* choices; // ChoiceKind: the names, the one at index 0 first
@@ -200,6 +216,7 @@ extern const char SettingsSection[];  // "Config"
 extern const SettingsKeyInfo SettingsKeys[SettingsKeyCount];
 extern const char* const ModifierNames[4];   // "None", "Shift", "Ctrl", "Alt"
 extern const char* const WheelOverNames[3];  // "Any", "View", "Main"
+extern const char* const StepsNames[2];      // "One", "Each"
 
 // A window class's name from a class key's value, in place: names may hold
 // spaces ("Shell Embedding"), so it is the whole value up to a comment (a

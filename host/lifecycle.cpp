@@ -19,8 +19,9 @@
 //   module, which then stays mapped until the process ends: that code may
 //   still be running when the host frees the module. So does a start that
 //   moves the hook to another thread, as the old thread may be inside it.
-// - After a stop, the hook's thread sends nothing; a stop from another thread
-//   lets at most the one turn already under way there finish.
+// - After a stop, the hook's thread sends nothing, not even the rest of the
+//   events of a message it was sending when the stop came; a stop from
+//   another thread lets at most the one turn already under way there finish.
 #include <windows.h>
 
 #include "control/calls_under_way.h"
@@ -56,6 +57,7 @@ struct PutInPlace {
 };
 
 PutInPlace TakeSlots() {
+    StartsAndStops.fetch_add(1);  // a message whose events are being sent stops there
     PutInPlace taken = {HandlerRegistered, HookHandle, SelfReference};
     HandlerRegistered = false;
     HookHandle = nullptr;

@@ -11,12 +11,16 @@ Module* Followed;
 HHOOK Hook;
 std::vector<FollowedWheel> Seen;
 
+// Each run of one event once, with its count.
 std::string EventList(const std::vector<uint32_t>& events) {
     if (events.empty())
         return "nothing";
     std::string list;
-    for (uint32_t event : events)
-        list += (list.empty() ? "" : ", ") + EventName(event);
+    for (size_t i = 0, run; i < events.size(); i += run) {
+        for (run = 1; i + run < events.size() && events[i + run] == events[i];)
+            ++run;
+        list += (list.empty() ? "" : ", ") + EventName(events[i], uint32_t(run));
+    }
     return list;
 }
 
@@ -25,8 +29,9 @@ std::string EventList(const std::vector<uint32_t>& events) {
 // one it was built with, or the host lost track of the module's state.
 std::string Disagreement(const FollowedWheel& f) {
     std::vector<uint32_t> expected;
-    if (f.removed && f.turn.event)
-        expected.push_back(f.turn.event);
+    for (const TurnEvents& part : {f.turn.held, f.turn.own})
+        if (f.removed && part.event)
+            expected.insert(expected.end(), part.count, part.event);
     UINT expectedOn = f.turn.withhold ? WM_NULL : WM_MOUSEWHEEL;
     std::string differs;
     if (f.events != expected)
@@ -60,7 +65,7 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
         f.leftAlone = WhyLeftAlone(Followed->Settings().values, f.window);
     f.turn = f.started && f.on && f.leftAlone.reason == NotLeftAlone
                  ? Followed->Decide(f.wParam, f.time, GetKeyState(VK_MENU) < 0, f.removed)
-                 : Turn{ModifierNotHeld, -1, 0, false};
+                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneHeld};
     f.notchSum = Followed->NotchSum();
     JournalMark mark = MarkJournal();
     LRESULT result = CallNextHookEx(nullptr, code, removal, message);  // the module acts now

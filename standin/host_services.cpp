@@ -136,20 +136,21 @@ void HearSoundsOf(HMODULE module, int32_t(__stdcall* isControlActive)()) {
         RedirectImport(slot, reinterpret_cast<void*>(&NoteSound));
 }
 
-std::string EventName(uint32_t event) {
+std::string EventName(uint32_t event, uint32_t count) {
     const char* const turns[TurnKinds] = {"forward slow", "forward fast", "back slow", "back fast"};
     const char* const ways[TurnKinds] = {"forward", "forward", "back", "back"};
     std::string number = std::to_string(event);
+    std::string times = count > 1 ? " x" + std::to_string(count) : "";
     for (const LeverInfo& lever : Levers) {
         for (int kind = 0; kind < TurnKinds; ++kind) {
             if (lever.events[kind] != event)
                 continue;
             bool oneSpeed = lever.events[kind & ~1] == lever.events[kind | 1];
-            return std::string(lever.name) + ", " + (oneSpeed ? ways[kind] : turns[kind]) + " (" +
+            return std::string(lever.name) + ", " + (oneSpeed ? ways[kind] : turns[kind]) + times + " (" +
                    number + ")";
         }
     }
-    return number;
+    return number + times;
 }
 
 }  // namespace standin

@@ -53,7 +53,8 @@ void WatchDispatchedEvents(void (*watcher)(uint32_t event));
 void HearSoundsOf(HMODULE module, int32_t(__stdcall* isControlActive)());
 
 // "Throttle, forward slow (65600)", "Propeller, back fast (65771)": the lever
-// and turn an event belongs to, or the bare number for other events.
-std::string EventName(uint32_t event);
+// and turn an event belongs to, or the bare number for other events; with a
+// count of more than one, "Throttle, forward fast x3 (65598)" or "7 x3".
+std::string EventName(uint32_t event, uint32_t count = 1);
 
 }  // namespace standin

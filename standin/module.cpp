@@ -183,10 +183,13 @@ void Module::Start() {
     FollowModule(*this);  // ahead of the hook the start installed
 }
 
+// A stop forgets what the module forgets: sums, last turns, the streak and a
+// held message.
 void Module::Stop() {
     if (started_)
         stop_();
     started_ = false;
+    ResetTurnState(settings_.values, turns_);
 }
 
 bool Module::SettingsChanged() const {

@@ -12,9 +12,21 @@ const size_t ResultColumn = 26;
 
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
+// A key's value in words, as the summary gives it: on or off, a choice's
+// name, a number.
+std::string ValueWords(SettingsKey k, uint32_t used) {
+    const SettingsKeyInfo& key = SettingsKeys[k];
+    return key.kind == FlagKind     ? Flag(used != 0)
+           : key.kind == ChoiceKind ? std::string(key.choices[used])
+           : key.kind == EventKind && !used ? std::string("0 (none)")
+                                            : std::to_string(used);
+}
+
 // A route's events, and the lever they come from: the one it names (on the
-// main route, the throttle by default), less the events its keys override.
-std::string Events(int route, const RouteSettings& r) {
+// main route, the throttle by default), less the events its keys override;
+// then the route's other keys that are not at their defaults.
+std::string Events(const WheelSettings& s, int route) {
+    const RouteSettings& r = s.Routes[route];
     int lever = r.Lever != NoLever ? r.Lever : route == MainRoute ? ThrottleLever : NoLever;
     std::vector<std::string> overriding;
     for (int turn = 0; turn < TurnKinds && lever != NoLever; ++turn) {
@@ -33,12 +45,14 @@ std::string Events(int route, const RouteSettings& r) {
         uint32_t event = r.Events[kind];
         return event ? std::to_string(event) : std::string("none");
     };
-    // Its flags, where they are not at their defaults.
     std::string flags;
-    const std::pair<SettingsKey, bool> routeFlags[] = {{InvertKey, r.Invert}, {PassOnKey, r.PassOn}};
-    for (const auto& flag : routeFlags)
-        if (uint32_t(flag.second) != KeyDefaultValue(flag.first, route, r))
-            flags += std::string("; ") + SettingsKeys[flag.first].name + " " + Flag(flag.second);
+    for (int k = LeverKey; k < SettingsKeyCount; ++k) {
+        if (SettingsKeys[k].kind == LeverKind || SettingsKeys[k].kind == EventKind)
+            continue;
+        uint32_t used = KeyValue(s, SettingsKey(k), route);
+        if (used != KeyDefaultValue(SettingsKey(k), route, r))
+            flags += std::string("; ") + SettingsKeys[k].name + " " + ValueWords(SettingsKey(k), used);
+    }
     return from + "forward " + number(ForwardSlowTurn) + ", fast " + number(ForwardFastTurn) + "; back " +
            number(BackSlowTurn) + ", fast " + number(BackFastTurn) + flags;
 }
@@ -59,15 +73,53 @@ std::string ModuleKeysSet(const WheelSettings& s) {
         } else {
             uint32_t used = KeyValue(s, SettingsKey(k));
             if (used != KeyDefaultValue(SettingsKey(k), MainRoute, s.Routes[MainRoute]))
-                value = key.kind == FlagKind     ? Flag(used)
-                        : key.kind == ChoiceKind ? std::string(key.choices[used])
-                        : key.kind == EventKind && !used ? std::string("0 (none)")
-                                                         : std::to_string(used);
+                value = ValueWords(SettingsKey(k), used);
         }
         if (!value.empty())
             set += (set.empty() ? "" : ", ") + std::string(key.name) + " " + value;
     }
     return set;
+}
+
+// Whether the file sets a key of how many events a turn sends.
+bool StepsKeysSet(const WheelSettings& s) {
+    bool set = s.MaxSteps != SettingsKeys[MaxStepsKey].fallback;
+    for (const RouteSettings& r : s.Routes)
+        set = set || (r.Exists && (r.Steps != OneStep || r.Accelerate));
+    return set;
+}
+
+// What a fast spin of five notches sends on a route (its forward events), by
+// the module's own rule: as five messages of one notch 20 ms apart, and as
+// one message of five notches, the way a driver hands a quick spin over.
+std::string FastSpin(const WheelSettings& s, int route) {
+    const RouteSettings& r = s.Routes[route];
+    bool oneSpeed = r.Events[ForwardSlowTurn] == r.Events[ForwardFastTurn];
+    auto words = [&](const TurnEvents& sent) {
+        std::string kind = oneSpeed || !sent.count ? ""
+                           : sent.event == r.Events[ForwardFastTurn] ? " fast"
+                                                                      : " slow";
+        return std::to_string(sent.count) + kind;
+    };
+    TurnState state = {};
+    ResetTurnState(s, state);
+    std::vector<std::string> each;
+    uint32_t total = 0;
+    for (int n = 0; n < 5; ++n) {
+        TurnEvents sent = {0, 0};
+        CountMessage(s, state, route, 120, DWORD(20 * n), sent);
+        each.push_back(words(sent));
+        total += sent.count;
+    }
+    ResetTurnState(s, state);
+    TurnEvents once = {0, 0};
+    CountMessage(s, state, route, 600, 0, once);
+    std::string list;
+    for (const std::string& one : each)
+        list += (list.empty() ? "" : ", ") + one;
+    return "a fast spin of five notches: as five messages 20 ms apart, " + list + " (" +
+           std::to_string(total) + (total == 1 ? " event" : " events") + "); as one message of 600, " +
+           words(once);
 }
 
 // What the last start found of the settings file, and what applies.
@@ -119,7 +171,10 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     const WheelSettings& s = file.values;
     std::string set = ModuleKeysSet(s);
     lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
-    lines.push_back("          Main route: " + Events(MainRoute, s.Routes[MainRoute]));
+    bool spins = StepsKeysSet(s);
+    lines.push_back("          Main route: " + Events(s, MainRoute));
+    if (spins)
+        lines.push_back("            " + FastSpin(s, MainRoute));
     bool any = false;
     for (int route = CtrlRoute; route < RouteCount; ++route) {
         const RouteSettings& held = s.Routes[route];
@@ -129,7 +184,9 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
             lines.push_back("          Held routes, the first held in this order wins:");
         any = true;
         lines.push_back("            [" + std::string(RouteTable[route].section) + "] while " +
-                        RouteTable[route].keyName + " is held: " + Events(route, held));
+                        RouteTable[route].keyName + " is held: " + Events(s, route));
+        if (spins)
+            lines.push_back("              " + FastSpin(s, route));
     }
     if (!any)
         lines.push_back("          Held routes: none");
@@ -224,9 +281,25 @@ std::string DescribeWheel(const std::string& what, const Module& module,
 
     std::vector<std::string> results;
     std::string shown = wheel.window ? what + " over " + wheel.windowClass : what;
-    for (uint32_t event : wheel.events)
-        results.push_back(EventName(event) + ", " + state + route + sum);
-    if (results.empty()) {
+    // A peek decides on a copy: nothing is forgotten or counted then.
+    if (turn.heldFate == HeldForgotten && wheel.removed)
+        results.push_back("the turn back ReverseGuard held is forgotten");
+    // The held turn's events come first, as the module sends them; each run
+    // of one event is one line, with its count.
+    const std::vector<uint32_t>& sent = wheel.events;
+    size_t held = turn.heldFate == HeldCountsNow && wheel.disagreement.empty()
+                      ? std::min<size_t>(turn.held.event ? turn.held.count : 0, sent.size())
+                      : 0;
+    if (turn.heldFate == HeldCountsNow && !held && wheel.removed)
+        results.push_back("the held turn back counts now, in the notch sum");
+    for (size_t i = 0, run; i < sent.size(); i += run) {
+        size_t end = i < held ? held : sent.size();
+        for (run = 1; i + run < end && sent[i + run] == sent[i];)
+            ++run;
+        results.push_back((i < held ? "the held turn back counts now: " : "") +
+                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < held ? "" : sum));
+    }
+    if (sent.empty()) {
         std::string why;
         if (!wheel.started)
             why = "the module is not started";
@@ -237,6 +310,9 @@ std::string DescribeWheel(const std::string& what, const Module& module,
                   LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
+        else if (turn.outcome == HeldBack)
+            why = "held by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
+                  " ms of the last one counts only once a second one confirms it";
         else if (turn.outcome == ModifierNotHeld)
             why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
         else if (turn.outcome == NothingToAdd)

@@ -343,8 +343,9 @@ void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t
     unsigned long long parsed = past32 ? 0 : std::stoull(magnitude);
     switch (key.kind) {
     case WordKind:
-        if (negative || past32 || parsed > 65535)
-            findings.Warn(line, at + " is out of its range, 0 to 65535: the module uses " + number +
+        if (negative || past32 || parsed > key.most || parsed < key.least)
+            findings.Warn(line, at + " is out of its range, " + std::to_string(key.least) + " to " +
+                                    std::to_string(key.most) + ": the module uses " + number +
                                     (k == NotchKey ? ", so one notch is " + std::to_string(used / 120) +
                                                          " notches of a common wheel, and in practice "
                                                          "the wheel never sends"
@@ -493,6 +494,41 @@ void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed, 
     }
 }
 
+// The lever whose events a route sends that moves from detent to detent, or
+// NoLever.
+int DetentedLever(const RouteSettings& r) {
+    for (int l = 0; l < LeverCount; ++l)
+        for (int turn = 0; turn < TurnKinds && Levers[l].detented; ++turn)
+            for (uint32_t event : Levers[l].events)
+                if (r.Events[turn] && r.Events[turn] == event)
+                    return l;
+    return NoLever;
+}
+
+// How many events a turn sends, on each route: Accelerate needs FastWithin,
+// and a detented lever wants one event a message.
+void CheckSteps(const WheelSettings& s, const ParsedSettings& parsed, Findings& findings) {
+    for (int route = MainRoute; route < RouteCount; ++route) {
+        const RouteSettings& r = s.Routes[route];
+        std::string in = std::string(" in [") + RouteTable[route].section + "]";
+        int accelerate = parsed.keyLine[route][AccelerateKey];
+        if (accelerate && r.Accelerate == 1)
+            findings.Note(accelerate, "Accelerate is 1" + in + ", which is off, as 0 is: 2 to 16 multiply "
+                                      "the events of a quick spin");
+        if (accelerate && r.Accelerate > 1 && !s.FastWithin)
+            findings.Warn(accelerate, "Accelerate is " + std::to_string(r.Accelerate) + in +
+                                          ", but FastWithin is 0: without it no turn is quick, so "
+                                          "Accelerate does nothing; set FastWithin=100 or so in [Config]");
+        int steps = parsed.keyLine[route][StepsKey];
+        int lever = r.Exists ? DetentedLever(r) : NoLever;
+        if (steps && r.Steps == StepEachNotch && lever != NoLever)
+            findings.Warn(steps, "Steps is Each" + in + ", whose events are the lever " + Levers[lever].name +
+                                     "'s: it moves from detent to detent and steps once a notch anyway, "
+                                     "so Each only makes a quick spin of several notches in one message "
+                                     "jump several detents at once; delete the line for One");
+    }
+}
+
 // Settings that are each fine but do not work together, or do what a pilot
 // would not expect.
 void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
@@ -596,6 +632,7 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
                           " ms, a second or more: nearly every turn follows the last one the same "
                           "way within that time, so nearly every turn is fast; 60 or so makes only "
                           "a quick spin fast");
+    CheckSteps(s, parsed, findings);
     if (s.WheelOver == OverAnyWindow)
         for (int n = 0; n < IgnoreClassCount; ++n) {
             int line = parsed.keyLine[MainRoute][IgnoreClass1Key + n];

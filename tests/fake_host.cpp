@@ -205,10 +205,13 @@ std::vector<Call> HostCalls() {
     return Calls;
 }
 
-std::vector<uint32_t> SentEvents() {
+std::vector<uint32_t> SentEventsSince(size_t& from) {
     std::lock_guard<std::mutex> guard(Lock);
+    if (from > Calls.size())
+        from = 0;  // the record was cleared since
     std::vector<uint32_t> events;
-    for (const Call& call : Calls) {
+    for (; from < Calls.size(); ++from) {
+        const Call& call = Calls[from];
         if (call.entry != SendEventEntry)
             continue;
         if (call.arg2 != 0)

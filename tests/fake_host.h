@@ -33,8 +33,11 @@ void* HostTable(Table table);
 // Clears the record of calls, faults, registrations and hooks.
 void ResetHost();
 std::vector<Call> HostCalls();
-// The events sent through entry 79, in order, from any table.
-std::vector<uint32_t> SentEvents();
+// The events sent through entry 79, in order, from any table, among the
+// calls recorded from the one numbered from on; from moves past the last
+// call recorded, so that a test that takes its events step by step reads
+// each call once.
+std::vector<uint32_t> SentEventsSince(size_t& from);
 // Calls the module must never make: entries outside the ten it uses, a handler
 // registered twice or unregistered without registration, processor faults.
 std::vector<std::string> HostFaults();

@@ -46,7 +46,8 @@ const SettingsKey ModelKeys[] = {
     SensitivityKey, SetControlActiveKey, SetControlInactiveKey, ToggleControlKey, ReloadSettingsKey,
     SwitchSoundKey, ModifierKey, NotchKey, FastWithinKey, WheelOverKey, IgnoreClass1Key,
     IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, LeverKey, ForwardKey, BackKey,
-    ForwardFastKey, BackFastKey, InvertKey, PassOnKey,
+    ForwardFastKey, BackFastKey, InvertKey, PassOnKey, StepsKey, AccelerateKey, MaxStepsKey,
+    ReverseGuardKey,
 };
 
 // The windows a wheel message may be for: none, the view (a class of the
@@ -83,25 +84,37 @@ struct Model {
     struct Route {
         bool exists, invert, passOn;
         uint32_t events[4];  // forward slow, forward fast, back slow, back fast
+        bool eachNotch;      // Steps=Each
+        uint32_t accelerate; // 0 or 1: off
     };
     bool started = false;
     int32_t active = 1;
     uint32_t sensitivity = 120, on = DefaultOn, off = DefaultOff, toggle = DefaultToggle;
     uint32_t reload = DefaultReload;
     bool switchSound = false;
-    uint32_t notch = 0, fastWithin = 0;
+    uint32_t notch = 0, fastWithin = 0, maxSteps = 8, reverseGuard = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
     int wheelOver = 0;  // 0 any, 1 view, 2 main
     std::string ignoreClass[4];  // lower case; empty: none
     Route routes[SectionCount] = {};
     // Kept from message to message: the notch sum and the route it belongs
-    // to, and each route's last turn that sent an event.
+    // to, each route's last turn that sent an event, the run of quick turns
+    // and its route, each route's last message counted, and the one message
+    // ReverseGuard holds.
     struct Kept {
         int32_t sum = 0;
         int sumRoute = 0;
         bool seen[SectionCount] = {};
         bool forward[SectionCount] = {};
         DWORD time[SectionCount] = {};
+        int quickRun = 0, runRoute = -1;
+        bool counted[SectionCount] = {};
+        bool countedForward[SectionCount] = {};
+        DWORD countedTime[SectionCount] = {};
+        bool holding = false;
+        int heldRoute = 0;
+        int64_t heldDelta = 0;
+        DWORD heldTime = 0;
     } kept;
 
     void Start(const FileSettings& f) {
@@ -122,6 +135,8 @@ struct Model {
         sensitivity = word(SensitivityKey, 120);
         notch = word(NotchKey, 0);
         fastWithin = word(FastWithinKey, 0);
+        maxSteps = std::min(std::max(value(0, MaxStepsKey, 8), 1u), 64u);
+        reverseGuard = std::min(value(0, ReverseGuardKey, 0), 1000u);
         on = value(0, SetControlActiveKey, DefaultOn);
         off = value(0, SetControlInactiveKey, DefaultOff);
         toggle = value(0, ToggleControlKey, DefaultToggle);
@@ -153,6 +168,8 @@ struct Model {
             route.exists = !held || lever || route.events[0] || route.events[2];
             route.invert = value(r, InvertKey, 0) != 0;
             route.passOn = value(r, PassOnKey, held ? 0 : 1) != 0;
+            route.eachNotch = name(r, StepsKey) == "each";
+            route.accelerate = std::min(value(r, AccelerateKey, 0), 16u);
         }
         kept = Kept();
     }
@@ -188,7 +205,7 @@ struct Model {
     }
 
     struct Outcome {
-        uint32_t event = 0;
+        std::vector<uint32_t> events;
         bool withheld = false;
     };
 
@@ -207,6 +224,48 @@ struct Model {
         return false;
     }
 
+    // A turn's event: fast when bigger than Sensitivity, or quick, within
+    // FastWithin of the route's last turn, which went the same way.
+    uint32_t EventOf(int r, bool forward, int64_t size, DWORD time, bool& quick) const {
+        quick = fastWithin && kept.seen[r] && kept.forward[r] == forward &&
+                DWORD(time - kept.time[r]) <= fastWithin;
+        return routes[r].events[(forward ? 0 : 2) + (size > int64_t(sensitivity) || quick)];
+    }
+
+    // A message the module counts: it adds to the notch sum, and a whole turn
+    // sends its events, one or one a notch, times Accelerate from the third
+    // quick turn in a row, at most MaxSteps.
+    void Count(int r, int64_t delta, DWORD time, std::vector<uint32_t>& sent) {
+        bool forward = delta >= 0;
+        int64_t size = delta < 0 ? -delta : delta;
+        if (notch) {
+            if (kept.sumRoute != r || (kept.sum > 0) != (delta > 0))
+                kept.sum = 0;
+            kept.sumRoute = r;
+            kept.sum += int32_t(delta);
+            int64_t whole = (kept.sum < 0 ? -int64_t(kept.sum) : kept.sum) / notch * notch;
+            if (whole == 0)
+                return;
+            kept.sum -= int32_t(kept.sum < 0 ? -whole : whole);
+            size = whole;
+        }
+        bool quick;
+        uint32_t event = EventOf(r, forward, size, time, quick);
+        if (!event)
+            return;
+        kept.seen[r] = true;
+        kept.forward[r] = forward;
+        kept.time[r] = time;
+        kept.quickRun = !quick ? 0 : kept.runRoute == r ? kept.quickRun + 1 : 1;
+        kept.runRoute = r;
+        int64_t count = 1;
+        if (routes[r].eachNotch)
+            count = std::max<int64_t>(1, size / (notch ? notch : 120));
+        if (routes[r].accelerate >= 2 && kept.quickRun >= 3)
+            count *= routes[r].accelerate;
+        sent.insert(sent.end(), size_t(std::min<int64_t>(count, maxSteps)), event);
+    }
+
     // What a wheel message does when it is removed; a peek asks the same of
     // a copy of the model, and keeps nothing.
     Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target) {
@@ -218,30 +277,33 @@ struct Model {
         int64_t delta = route.invert ? -int64_t(rawDelta) : int64_t(rawDelta);
         bool forward = delta >= 0;
         const uint32_t* events = route.events + (forward ? 0 : 2);
-        int64_t size = delta < 0 ? -delta : delta;
-        if (notch) {
-            if (delta == 0 || (events[0] == 0 && events[1] == 0))
+        if (notch && (delta == 0 || (events[0] == 0 && events[1] == 0)))
+            return out;
+        // Counted: in notch mode every message that gets here, else one that
+        // sends an event.
+        bool quick;
+        bool counted = notch || EventOf(r, forward, delta < 0 ? -delta : delta, time, quick);
+        if (reverseGuard && counted) {
+            bool confirms = kept.holding && kept.heldRoute == r && (kept.heldDelta >= 0) == forward &&
+                            DWORD(time - kept.heldTime) <= reverseGuard;
+            kept.holding = false;
+            if (confirms) {
+                Count(r, kept.heldDelta, kept.heldTime, out.events);
+            } else if (kept.counted[r] && kept.countedForward[r] != forward &&
+                       DWORD(time - kept.countedTime[r]) <= reverseGuard) {
+                kept.holding = true;
+                kept.heldRoute = r;
+                kept.heldDelta = delta;
+                kept.heldTime = time;
+                out.withheld = !route.passOn;
                 return out;
-            out.withheld = !route.passOn;
-            if (kept.sumRoute != r || (kept.sum > 0) != (delta > 0))
-                kept.sum = 0;
-            kept.sumRoute = r;
-            kept.sum += int32_t(delta);
-            int64_t whole = (kept.sum < 0 ? -int64_t(kept.sum) : kept.sum) / notch * notch;
-            if (whole == 0)
-                return out;
-            kept.sum -= int32_t(kept.sum < 0 ? -whole : whole);
-            size = whole;
+            }
+            kept.counted[r] = true;
+            kept.countedForward[r] = forward;
+            kept.countedTime[r] = time;
         }
-        bool quick = fastWithin && kept.seen[r] && kept.forward[r] == forward &&
-                     DWORD(time - kept.time[r]) <= fastWithin;
-        out.event = events[size > int64_t(sensitivity) || quick];
-        if (out.event) {
-            out.withheld = !route.passOn;
-            kept.seen[r] = true;
-            kept.forward[r] = forward;
-            kept.time[r] = time;
-        }
+        Count(r, delta, time, out.events);
+        out.withheld = !route.passOn && (notch || !out.events.empty());
         return out;
     }
 };
@@ -287,6 +349,12 @@ protected:
     uint32_t RandomValue(int key) {
         switch (SettingsKeys[key].kind) {
         case WordKind:
+            if (key == MaxStepsKey)
+                return Pick({0, 1, 2, 3, 8, 8, 64, 65, 1000, 4294967295u});
+            if (key == AccelerateKey)
+                return Pick({0, 1, 2, 3, 16, 17, 4294967295u, uint32_t(random_() % 20)});
+            if (key == ReverseGuardKey)
+                return Pick({0, 0, 30, 80, 100, 1000, 1001, 70000});
             if (key == SensitivityKey)
                 return Pick({0, 1, 60, 119, 120, 121, 240, 32767, 32768, 65535, 65536, 65656,
                              4294967295u, uint32_t(random_() % 70000)});
@@ -487,8 +555,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
             handedOn = msg.message;
             HoldAlt(false);
-            if (outcome.event)
-                expected.push_back(outcome.event);
+            expected = outcome.events;
             expectedHandedOn = outcome.withheld ? WM_NULL : WM_MOUSEWHEEL;
         } else if (roll < 550) {
             UINT message = others[random_() % (sizeof others / sizeof others[0])];

@@ -120,16 +120,11 @@ protected:
     }
 
     // Events sent since the last call.
-    std::vector<uint32_t> TakeEvents() {
-        std::vector<uint32_t> events = SentEvents();
-        std::vector<uint32_t> fresh(events.begin() + taken_, events.end());
-        taken_ = events.size();
-        return fresh;
-    }
+    std::vector<uint32_t> TakeEvents() { return SentEventsSince(taken_); }
 
 private:
     std::unique_ptr<ModuleCopy> module_;
-    size_t taken_ = 0;
+    size_t taken_ = 0;  // host calls read by TakeEvents
 };
 
 }  // namespace fake

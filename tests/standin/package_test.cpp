@@ -97,7 +97,8 @@ TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
          {"32-bit simulator", "Uninstalling", "--check", "bind it in", "PassOn=0", "Routes", "Notch=120",
           "FastWithin", "raw input", "DirectInput", "throttle up a small step", "throttle up a big step",
           "throttle down a small step", "throttle down a big step", "SwitchSound", "WheelOver=View",
-          "--windows", "at the reload event"})
+          "--windows", "at the reload event", "Steps=Each", "Accelerate=3", "MaxSteps", "ReverseGuard",
+          "the aircraft's, not the module's"})
         EXPECT_TRUE(Has(install, topic)) << "INSTALL.txt says nothing of " << topic;
     for (uint32_t event : Levers[ThrottleLever].events)
         EXPECT_TRUE(Has(install, std::to_string(event))) << event;
@@ -163,10 +164,24 @@ std::string DefaultText(const SettingsKeyInfo& key) {
     return "";
 }
 
+// The keys the sample sets otherwise than their defaults on purpose, or
+// shows commented out with a value to try.
+struct SampleChoice {
+    SettingsKey key;
+    const char* value;
+    bool commented;
+};
+const SampleChoice SampleChoices[] = {
+    {WheelOverKey, "View", false},
+    {ReverseGuardKey, "80", false},
+    {StepsKey, "Each", false},
+    {AccelerateKey, "3", true},
+};
+
 // Every key of [Config] is in the sample, right after its one line of words
 // from the settings table, at its default (the main route's events at the
-// throttle's) and commented out where the module's default needs no line.
-// WheelOver is set to View on purpose.
+// throttle's) and commented out where the module's default needs no line,
+// but for the sample's own choices.
 TEST_F(PackageTest, TheSampleStatesEveryKeyWithItsWords) {
     std::vector<std::string> sample = Lines(Entry("WheelThrottle.ini"));
     ASSERT_FALSE(sample.empty());
@@ -186,13 +201,18 @@ TEST_F(PackageTest, TheSampleStatesEveryKeyWithItsWords) {
         ASSERT_GT(at, 0u);
         EXPECT_EQ(sample[at - 1], std::string("; ") + key.meaning) << "the line before it";
         std::string value = sample[at].substr(sample[at].find('=') + 1);
-        std::string expected = k == WheelOverKey ? "View" : DefaultText(key);
-        uint32_t turnDefault = key.rule == LeverEvent ? Levers[ThrottleLever].events[key.turn] : 0;
+        std::string expected = DefaultText(key);
         if (key.rule == LeverEvent)
-            expected = std::to_string(turnDefault);
+            expected = std::to_string(Levers[ThrottleLever].events[key.turn]);
+        bool commentedOut = key.rule == LeverEvent || key.kind == ClassKind;
+        for (const SampleChoice& choice : SampleChoices)
+            if (choice.key == k) {
+                expected = choice.value;
+                commentedOut = choice.commented;
+            }
         EXPECT_EQ(value, expected);
         bool commented = sample[at][0] == ';';
-        EXPECT_EQ(commented, key.rule == LeverEvent || key.kind == ClassKind)
+        EXPECT_EQ(commented, commentedOut)
             << "a lever's events and window classes stay commented out, so that Lever= alone works";
     }
 }
@@ -204,8 +224,8 @@ TEST_F(PackageTest, TheHostFromTheUnpackedFilesFindsTheSample) {
     folder.Write("check.txt", "start\nwheel 121\n");
     HostRun run = RunHost(folder, {"--script", "check.txt"});
     EXPECT_TRUE(Has(run.out, "WheelThrottle.ini, found\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "\n          WheelOver View\n")) << "the sample reads as the defaults, but "
-                                                                   "for WheelOver\n" << run.out;
+    EXPECT_TRUE(Has(run.out, "\n          ReverseGuard 80, WheelOver View\n"))
+        << "the sample reads as the defaults, but for its own choices\n" << run.out;
     EXPECT_TRUE(Has(run.out, "Throttle, forward fast (65598)")) << run.out;
 }
 

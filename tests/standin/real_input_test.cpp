@@ -56,6 +56,16 @@ public:
         return int(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
     }
 
+    // The events the log says the module sent: one a line, or the line's count.
+    int Events() const {
+        std::regex event("-> Throttle, [a-z ]*?(?: x([0-9]+))? \\(");
+        std::string log = Log();
+        int events = 0;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), event); it != std::sregex_iterator(); ++it)
+            events += (*it)[1].matched ? std::stoi((*it)[1].str()) : 1;
+        return events;
+    }
+
     // Until the log holds that many lines matching the pattern, for at most 10 s.
     bool WaitFor(int count, const std::string& pattern) const {
         for (int tries = 0; tries < 200; ++tries) {
@@ -248,11 +258,29 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     Wheel(120);
     EXPECT_LOG(1, "\nwheel \\+120 over WheelThrottleStandInHost .*Throttle, forward slow \\(65600\\)");
 
+    // A quick series of clicks with the step keys set: slow, fast, fast,
+    // then three fast a click; a lone click back is held, and the next one
+    // forward forgets it and goes on with the streak. The limits are wide,
+    // for a slow machine: 2 s between clicks, 1 s for the click back.
+    folder.Write("WheelThrottle.ini",
+                 "[Config]\nFastWithin=2000\nAccelerate=3\nSteps=Each\nReverseGuard=1000\n");
+    EXPECT_LOG(4, "The settings file has changed");
+    Key('R');
+    EXPECT_LOG(3, "\nkey R: start");
+    for (int i = 0; i < 5; ++i)
+        Wheel(120);
+    Wheel(-120);
+    Wheel(120);
+    EXPECT_LOG(3, "-> Throttle, forward fast x3 \\(65598\\), control on");
+    EXPECT_LOG(1, "\nwheel -120 .*nothing sent: held by ReverseGuard");
+    EXPECT_LOG(1, "\nwheel \\+120 .*the turn back ReverseGuard held is forgotten");
+
     Key(VK_ESCAPE);
     EXPECT_TRUE(host.Ended(10000)) << host.Log();
     EXPECT_LOG(1, "\nstop .*handler unregistered");
-    // Exactly one event a notch, nothing more.
-    EXPECT_EQ(host.Count("-> Throttle, "), 11) << host.Log();
+    // Exactly one event a notch, nothing more, before the step keys; then
+    // 1, 1, 1, 3, 3 and 3.
+    EXPECT_EQ(host.Events(), 11 + 12) << host.Log();
 }
 
 }  // namespace

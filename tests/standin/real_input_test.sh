@@ -121,12 +121,28 @@ sleep 0.3
 xdotool click 4 2>/dev/null
 wait_for 1 '^wheel +120 over WheelThrottleStandInHost .*Throttle, forward slow (65600)'
 
+# A quick series of clicks with the step keys set: slow, fast, fast, then
+# three fast a click; a lone click back is held, and the next one forward
+# forgets it and goes on with the streak. Wide limits, for a slow machine.
+printf '[Config]\nFastWithin=2000\nAccelerate=3\nSteps=Each\nReverseGuard=1000\n' >"$work/WheelThrottle.ini"
+wait_for 4 'The settings file has changed'
+xdotool key --window "$window" r 2>/dev/null
+wait_for 3 '^key R: start'
+xdotool click --repeat 5 --delay 30 4 2>/dev/null
+xdotool click 5 2>/dev/null
+xdotool click 4 2>/dev/null
+wait_for 3 '-> Throttle, forward fast x3 (65598), control on'
+wait_for 1 '^wheel -120 .*nothing sent: held by ReverseGuard'
+wait_for 1 '^wheel +120 .*the turn back ReverseGuard held is forgotten'
+
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$host_pid"
 host_pid=""
 wait_for 1 '^stop .*handler unregistered'
 
-# Exactly one event a notch, nothing more.
-events=$(grep -c -- '-> Throttle, ' "$work/log" || true)
-[ "$events" -eq 11 ] || { echo "expected 11 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
+# Exactly one event a notch, nothing more, before the step keys; then 1, 1,
+# 1, 3, 3 and 3. A line with a count stands for that many events.
+events=$(sed -n 's/.*-> Throttle, [a-z ]*\( x\([0-9]*\)\)\{0,1\} (.*/\2/p' "$work/log" |
+    awk '{ n += ($1 == "" ? 1 : $1) } END { print n + 0 }')
+[ "$events" -eq 23 ] || { echo "expected 23 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }

@@ -19,7 +19,7 @@ struct ScriptCase {
 const ScriptCase ScriptCases[] = {
     {"by_name", {}},       {"as_gauge", {"--gauge"}}, {"options", {}},      {"notch", {}},
     {"routes", {}},        {"follow", {}},            {"levers", {}},       {"reload", {}},
-    {"reload_kept", {}},   {"reload_off", {}},
+    {"reload_kept", {}},   {"reload_off", {}},        {"steps", {}},
 };
 
 void PutSettings(const HostFolder& folder, const std::string& name) {
