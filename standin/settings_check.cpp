@@ -168,6 +168,8 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case IgnoreClass2Key:
     case IgnoreClass3Key:
     case IgnoreClass4Key:
+    case MaxStepsKey:
+    case ReverseGuardKey:
         return "where it applies to every route";
     case ModifierKey:
         return std::string("where it names a key the main route needs held (a held route has its "
@@ -187,6 +189,8 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case BackFastKey:
     case InvertKey:
     case PassOnKey:
+    case StepsKey:
+    case AccelerateKey:
     case SettingsKeyCount:
         break;
     }
