@@ -411,22 +411,62 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
     }
 }
 
+// The names in one of the profile reader's lists (each ends in a NUL, the
+// list in another), trimmed.
+std::vector<std::wstring> ListedNames(const std::vector<wchar_t>& list, DWORD length) {
+    std::vector<std::wstring> names;
+    for (DWORD at = 0; at < length && list[at];) {
+        std::wstring name(&list[at]);
+        at += DWORD(name.size()) + 1;
+        size_t first = name.find_first_not_of(L" \t\v\f\r\n\x1A");
+        names.push_back(first == std::wstring::npos
+                            ? L""
+                            : name.substr(first, name.find_last_not_of(L" \t\v\f\r\n\x1A") - first + 1));
+    }
+    return names;
+}
+
+// Whether a listed name may be the reader's for one of the module's: of the
+// same length, its ASCII letters the same in any case; a character past
+// ASCII may be any (asking the reader settles it).
+bool MayName(const std::vector<std::wstring>& listed, const char* name) {
+    for (const std::wstring& l : listed) {
+        size_t i = 0;
+        for (; name[i] && i < l.size(); ++i)
+            if (l[i] < 0x80 && std::tolower(l[i]) != std::tolower(static_cast<unsigned char>(name[i])))
+                break;
+        if (!name[i] && i == l.size())
+            return true;
+    }
+    return false;
+}
+
 // The profile reader is the referee: for every key of every section, what
 // the check parsed must be what the reader returns. A difference is the
-// check's own fault; it is said, so that it can be mended.
+// check's own fault; it is said, so that it can be mended. The reader is
+// first asked for its sections and their keys, then for every key that it
+// lists or the check found; a key neither names is in neither.
 void CheckAgainstReader(const std::string& file, const ParsedSettings& parsed, size_t size,
                         Findings& findings) {
     std::wstring path = Wide(file);
     const wchar_t absent[] = L"\x01";
-    // Room for any value the file can hold, so that the whole of it is compared.
+    // Room for any value or list the file can hold, so that the whole of it is compared.
     std::vector<wchar_t> text(size + 2);
+    std::vector<std::wstring> sections =
+        ListedNames(text, GetPrivateProfileSectionNamesW(text.data(), DWORD(text.size()), path.c_str()));
     for (int route = MainRoute; route < RouteCount; ++route) {
         std::wstring section = Wide(RouteTable[route].section);
+        std::vector<std::wstring> keys;
+        if (MayName(sections, RouteTable[route].section))
+            keys = ListedNames(text, GetPrivateProfileStringW(section.c_str(), nullptr, L"", text.data(),
+                                                              DWORD(text.size()), path.c_str()));
         for (int k = 0; k < SettingsKeyCount; ++k) {
             const SettingsKeyInfo& key = SettingsKeys[k];
             if (route != MainRoute && key.place != RouteKey)
                 continue;
             int line = parsed.keyLine[route][k];
+            if (!line && !MayName(keys, key.name))
+                continue;
             std::wstring name = Wide(key.name);
             DWORD length = GetPrivateProfileStringW(section.c_str(), name.c_str(), absent, text.data(),
                                                     DWORD(text.size()), path.c_str());
@@ -634,6 +674,16 @@ CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& fil
     for (const Findings::Finding& f : findings.found)
         (f.note ? result.notes : result.warnings).push_back(Where(f.line) + f.text);
     return result;
+}
+
+std::vector<std::string> DisagreementsWithReader(const std::string& path, const ParsedSettings& parsed,
+                                                 size_t size) {
+    Findings findings;
+    CheckAgainstReader(path, parsed, size, findings);
+    std::vector<std::string> said;
+    for (const Findings::Finding& f : findings.found)
+        said.push_back(Where(f.line) + f.text);
+    return said;
 }
 
 std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,

@@ -254,5 +254,29 @@ TEST_F(BadSettingsFiles, TheModuleHoldsAndTheCheckAgreesWithTheReader) {
     EXPECT_EQ(files, FileCount);
 }
 
+// The referee itself, which the test above relies on to hear of a misread
+// file: a parse that misses or misreads keys the reader has, in [Config] and
+// in a held route's section, is named key by key; the file's own parse is not.
+TEST(CheckReferee, NamesEachKeyAParseReadsOtherwiseThanTheReader) {
+    const std::string file = "[Config]\r\nToggleControl=9\r\nLever=Flaps\r\n[Shift]\r\nForward=5\r\n";
+    ModuleCopy copy;
+    copy.WriteFile("WheelThrottle.ini", file);
+    std::string path = copy.Folder() + "\\WheelThrottle.ini";
+    auto said = [&](const std::string& parsedText) {
+        return standin::DisagreementsWithReader(path, standin::ParseSettings(parsedText), file.size());
+    };
+    using ::testing::ElementsAre;
+    using ::testing::HasSubstr;
+    EXPECT_THAT(said(file), ::testing::IsEmpty());
+    EXPECT_THAT(said(""), ElementsAre(HasSubstr("[Config] ToggleControl: the reader reads \"9\""),
+                                      HasSubstr("[Config] Lever: the reader reads \"Flaps\""),
+                                      HasSubstr("[Shift] Forward: the reader reads \"5\"")));
+    EXPECT_THAT(said("[Config]\nToggleControl=8\nLever=Flaps\n[Shift]\nForward=5\nBack=3\n"),
+                ElementsAre(HasSubstr("line 2: the check and the module's reader disagree about [Config] "
+                                      "ToggleControl: the reader reads \"9\""),
+                            HasSubstr("line 6: the check and the module's reader disagree about [Shift] "
+                                      "Back: the reader reads nothing")));
+}
+
 }  // namespace
 }  // namespace fake
