@@ -371,6 +371,13 @@ void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t
     }
 }
 
+// For a name the reader cut at a NUL byte, the words that say so.
+std::string EndsAtNul(const SettingsLine& line) {
+    size_t equals = line.kind == SettingsLine::Section ? line.text.rfind(']') : line.text.find('=');
+    return line.text.substr(0, equals).find('\0') != std::string::npos ? " (the reader ends its name at a NUL byte)"
+                                                                      : "";
+}
+
 void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
     if (!parsed.notPlainText.empty())
         findings.Warn(0, "the file is not plain text: " + parsed.notPlainText +
@@ -383,9 +390,14 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
         case SettingsLine::Comment:
             continue;
         case SettingsLine::Section:
-            if (line.section < 0)
-                findings.Warn(at, "the module knows no section [" + Shown(line.name) +
-                                      "], so it reads nothing below it" +
+            if (line.section < 0 && line.name.find(']') != std::string::npos)
+                findings.Warn(at, Shown(line.text) + " names the section " + Shown(line.name) +
+                                      ", as a section's name runs to the last ] of its line: the "
+                                      "module knows no such section, so it reads nothing below it" +
+                                      Nearest(line.name, SectionNames()));
+            else if (line.section < 0)
+                findings.Warn(at, "the module knows no section [" + Shown(line.name) + "]" +
+                                      EndsAtNul(line) + ", so it reads nothing below it" +
                                       Nearest(line.name, SectionNames()) + "; its sections are " +
                                       AllSections());
             else if (line.repeated)
@@ -405,15 +417,28 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
                                                  "as a section, so " + stay);
             continue;
         }
-        case SettingsLine::NotAnEntry:
+        case SettingsLine::NotAnEntry: {
+            // A known key alone on its line: the reader holds it with no value.
+            SettingsKey key = line.section >= 0 ? FindKey(line.name, line.section) : SettingsKeyCount;
+            if (key != SettingsKeyCount && parsed.keyLine[line.section][key] == at) {
+                const RouteSettings& route = file.values.Routes[line.section];
+                findings.Warn(at, Shown(line.text) + " has no = and no value: the reader takes it "
+                                  "for the key with no value, so the module uses the default, " +
+                                      UsedWords(SettingsKeys[key], KeyDefaultValue(key, line.section, route)) +
+                                      ", and ignores " + SettingsKeys[key].name + " on any line below");
+                continue;
+            }
             findings.Warn(at, Shown(line.text) + " is not a key=value line: the module ignores it" +
                                   (line.text[0] == '#' ? "; comments start with ;" : ""));
             continue;
+        }
         case SettingsLine::Entry:
             break;
         }
         if (line.name.empty()) {
-            findings.Warn(at, Shown(line.text) + " has no key before the =: the module ignores it");
+            findings.Warn(at, Shown(line.text) + (EndsAtNul(line).empty() ? " has no key before the ="
+                                                                          : " has a key that starts with a NUL byte") +
+                                  ": the module ignores it");
             continue;
         }
         if (line.name[0] == '#') {
@@ -442,8 +467,9 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
                                       " and ignores it: it reads IgnoreClass1 to IgnoreClass" +
                                       std::to_string(IgnoreClassCount) + " only");
             else
-                findings.Warn(at, "the module knows no key " + Shown(line.name) + " in [" + section +
-                                      "] and ignores it" + Nearest(line.name, KeyNames(line.section)));
+                findings.Warn(at, "the module knows no key " + Shown(line.name) + EndsAtNul(line) +
+                                      " in [" + section + "] and ignores it" +
+                                      Nearest(line.name, KeyNames(line.section)));
             continue;
         }
         int firstLine = parsed.keyLine[line.section][key];
@@ -451,7 +477,8 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
             findings.Warn(at, std::string(SettingsKeys[key].name) + " appears again in [" +
                                   RouteTable[line.section].section +
                                   "]: the module uses the first one, on line " +
-                                  std::to_string(firstLine));
+                                  std::to_string(firstLine) +
+                                  (parsed.keyBare[line.section][key] ? ", which has no value" : ""));
             continue;
         }
         const RouteSettings& route = file.values.Routes[line.section];
@@ -460,30 +487,74 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
     }
 }
 
+// The names in one of the profile reader's lists (each ends in a NUL, the
+// list in another), trimmed.
+std::vector<std::wstring> ListedNames(const std::vector<wchar_t>& list, DWORD length) {
+    std::vector<std::wstring> names;
+    for (DWORD at = 0; at < length && list[at];) {
+        std::wstring name(&list[at]);
+        at += DWORD(name.size()) + 1;
+        size_t first = name.find_first_not_of(L" \t\v\f\r\n\x1A");
+        names.push_back(first == std::wstring::npos
+                            ? L""
+                            : name.substr(first, name.find_last_not_of(L" \t\v\f\r\n\x1A") - first + 1));
+    }
+    return names;
+}
+
+// Whether a listed name may be the reader's for one of the module's: of the
+// same length, its ASCII letters the same in any case; a character past
+// ASCII may be any (asking the reader settles it).
+bool MayName(const std::vector<std::wstring>& listed, const char* name) {
+    for (const std::wstring& l : listed) {
+        size_t i = 0;
+        for (; name[i] && i < l.size(); ++i)
+            if (l[i] < 0x80 && std::tolower(l[i]) != std::tolower(static_cast<unsigned char>(name[i])))
+                break;
+        if (!name[i] && i == l.size())
+            return true;
+    }
+    return false;
+}
+
 // The profile reader is the referee: for every key of every section, what
 // the check parsed must be what the reader returns. A difference is the
-// check's own fault; it is said, so that it can be mended.
-void CheckAgainstReader(const SettingsFile& file, const ParsedSettings& parsed, Findings& findings) {
-    std::wstring path = Wide(file.path);
+// check's own fault; it is said, so that it can be mended. The reader is
+// first asked for its sections and their keys, then for every key that it
+// lists or the check found; a key neither names is in neither.
+void CheckAgainstReader(const std::string& file, const ParsedSettings& parsed, size_t size,
+                        Findings& findings) {
+    std::wstring path = Wide(file);
     const wchar_t absent[] = L"\x01";
+    // Room for any value or list the file can hold, so that the whole of it is compared.
+    std::vector<wchar_t> text(size + 2);
+    std::vector<std::wstring> sections =
+        ListedNames(text, GetPrivateProfileSectionNamesW(text.data(), DWORD(text.size()), path.c_str()));
     for (int route = MainRoute; route < RouteCount; ++route) {
         std::wstring section = Wide(RouteTable[route].section);
+        std::vector<std::wstring> keys;
+        if (MayName(sections, RouteTable[route].section))
+            keys = ListedNames(text, GetPrivateProfileStringW(section.c_str(), nullptr, L"", text.data(),
+                                                              DWORD(text.size()), path.c_str()));
         for (int k = 0; k < SettingsKeyCount; ++k) {
             const SettingsKeyInfo& key = SettingsKeys[k];
             if (route != MainRoute && key.place != RouteKey)
                 continue;
-            std::wstring name = Wide(key.name);
-            wchar_t text[1024];
-            GetPrivateProfileStringW(section.c_str(), name.c_str(), absent, text, 1024, path.c_str());
-            bool readerHas = std::wstring(text) != absent;
             int line = parsed.keyLine[route][k];
+            if (!line && !MayName(keys, key.name))
+                continue;
+            std::wstring name = Wide(key.name);
+            DWORD length = GetPrivateProfileStringW(section.c_str(), name.c_str(), absent, text.data(),
+                                                    DWORD(text.size()), path.c_str());
+            bool readerHas = std::wstring(text.data(), length) != absent;
+            bool oursHas = line && !parsed.keyBare[route][k];
             std::string ours = Unquoted(parsed.keyValue[route][k]);
-            std::string theirs = Utf8(text, wcslen(text));
+            std::string theirs = Utf8(text.data(), length);
             bool numeric = key.kind == WordKind || key.kind == EventKind || key.kind == FlagKind;
             std::string differs;
-            if (readerHas != (line != 0) || (readerHas && theirs != ours)) {
+            if (readerHas != oursHas || (readerHas && theirs != ours)) {
                 differs = readerHas ? "the reader reads \"" + Shown(theirs) + "\"" : "the reader reads nothing";
-            } else if (line && numeric && !ours.empty() && PlainDecimal(ours)) {
+            } else if (oursHas && numeric && !ours.empty() && PlainDecimal(ours)) {
                 UINT number = GetPrivateProfileIntW(section.c_str(), name.c_str(), 0, path.c_str());
                 if (number != ReaderDecimal(ours))
                     differs = "the reader reads the number " + std::to_string(number) +
@@ -706,7 +777,7 @@ CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& fil
             findings.Warn(0, "the file has no [Config] section: the module reads its keys only "
                              "from under a [Config] line, so the defaults apply");
         CheckLines(file, parsed, findings);
-        CheckAgainstReader(file, parsed, findings);
+        CheckAgainstReader(file.path, parsed, bytes.size(), findings);
         CheckTogether(file, parsed, findings);
     }
     std::stable_sort(findings.found.begin(), findings.found.end(),
@@ -715,6 +786,16 @@ CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& fil
     for (const Findings::Finding& f : findings.found)
         (f.note ? result.notes : result.warnings).push_back(Where(f.line) + f.text);
     return result;
+}
+
+std::vector<std::string> DisagreementsWithReader(const std::string& path, const ParsedSettings& parsed,
+                                                 size_t size) {
+    Findings findings;
+    CheckAgainstReader(path, parsed, size, findings);
+    std::vector<std::string> said;
+    for (const Findings::Finding& f : findings.found)
+        said.push_back(Where(f.line) + f.text);
+    return said;
 }
 
 std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,

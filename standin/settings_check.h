@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "standin/settings_file.h"
+#include "standin/settings_parse.h"
 
 namespace standin {
 
@@ -22,6 +23,11 @@ struct CheckResult {
 // The findings for the settings file of the module at modulePath, as it was
 // read into file.
 CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& file);
+
+// The referee alone: for each key on which the parse differs from what the
+// profile reader reads from the file at path (size bytes long), a warning.
+std::vector<std::string> DisagreementsWithReader(const std::string& path, const ParsedSettings& parsed,
+                                                 size_t size);
 
 // The check's report: a heading, then each warning and note, or that all is
 // well; for a module that does not load, that the setup cannot be checked.

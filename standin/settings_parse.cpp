@@ -1,5 +1,8 @@
 #include "standin/settings_parse.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cctype>
 
 #include "standin/text.h"
@@ -43,9 +46,31 @@ SettingsKey FindKey(const std::string& name, int route) {
     return SettingsKeyCount;
 }
 
+bool ReaderSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
+std::string ReaderTrim(const std::string& s) {
+    size_t first = 0, last = s.size();
+    while (first < last && ReaderSpace(s[first]))
+        ++first;
+    while (last > first && ReaderSpace(s[last - 1]))
+        --last;
+    return s.substr(first, last - first);
+}
+
+std::string UpToNul(const std::string& s) { return s.substr(0, s.find('\0')); }
+
 namespace {
 
-// UTF-16 with its byte-order mark, as the reader takes it, made UTF-8.
+std::string FromCodePage(UINT codePage, const std::string& bytes) {
+    if (bytes.empty())
+        return "";
+    int n = MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), int(bytes.size()), &wide[0], n);
+    return Utf8(wide);
+}
+
+// UTF-16 after its byte-order mark, as the reader takes it, made UTF-8.
 std::string FromUtf16(const std::string& bytes, bool bigEndian) {
     std::wstring wide;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -55,24 +80,30 @@ std::string FromUtf16(const std::string& bytes, bool bigEndian) {
     return Utf8(wide);
 }
 
-// Text the reader can read, or why the file is not such text.
+// The text as the reader reads it, made UTF-8: after a UTF-8 mark, UTF-8
+// (seen on Wine's reader); after a UTF-16 mark, UTF-16 in its order;
+// otherwise the system's ANSI code page, whatever the bytes, NULs and all.
+// notPlainText says why a file is not plain text.
 std::string TextOf(const std::string& bytes, std::string& notPlainText) {
-    if (bytes.compare(0, 2, "\xFF\xFE") == 0)
-        return FromUtf16(bytes, false);
-    if (bytes.compare(0, 2, "\xFE\xFF") == 0)
-        return FromUtf16(bytes, true);
-    if (bytes.find('\0') != std::string::npos) {
-        size_t oddZeros = 0;
-        for (size_t i = 1; i < bytes.size(); i += 2)
-            oddZeros += bytes[i] == '\0';
-        // The reader reads such a file as plain text, NULs and all; UTF-16
-        // without its mark gives it no line it can use.
-        bool utf16 = oddZeros * 4 >= bytes.size();
-        notPlainText = utf16 ? "it is saved as UTF-16 without a byte-order mark"
-                             : "it holds NUL bytes";
-        return utf16 ? "" : bytes;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        if (bytes.find('\0') != std::string::npos)
+            notPlainText = "it holds NUL bytes";
+        return FromCodePage(CP_UTF8, bytes.substr(3));
     }
-    return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        std::string text = FromUtf16(bytes, bytes[0] == '\xFE');
+        if (text.find('\0') != std::string::npos)
+            notPlainText = "it holds NUL characters";
+        return text;
+    }
+    if (bytes.find('\0') != std::string::npos) {
+        size_t oddZeros = 0, evenZeros = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            (i % 2 ? oddZeros : evenZeros) += bytes[i] == '\0';
+        bool utf16 = std::max(oddZeros, evenZeros) * 4 >= bytes.size();
+        notPlainText = utf16 ? "it is saved as UTF-16 without a byte-order mark" : "it holds NUL bytes";
+    }
+    return FromCodePage(CP_ACP, bytes);
 }
 
 // The lines as the profile reader splits them: at CR LF, at LF, and at a
@@ -92,6 +123,13 @@ std::vector<std::string> ReaderLines(const std::string& text) {
 
 }  // namespace
 
+// How the reader parses a line (all seen on Wine's reader): it trims its
+// white space; a line that starts with [ and holds a ] opens a section named
+// by what stands between the [ and the last ] of the line; any other line is
+// a key, named by what stands before its first =, its value after it. A
+// line with no = is a key with no value, for which the reader gives the
+// default, and which hides the same key further down. A name or value the
+// reader hands out ends at a NUL; the trimming is done before that cut.
 ParsedSettings ParseSettings(const std::string& bytes) {
     ParsedSettings parsed;
     std::string text = TextOf(bytes, parsed.notPlainText);
@@ -102,20 +140,17 @@ ParsedSettings ParseSettings(const std::string& bytes) {
     for (int number = 1; number <= int(lines.size()); ++number) {
         SettingsLine line;
         line.number = number;
-        line.text = Trim(lines[number - 1]);
+        line.text = ReaderTrim(lines[number - 1]);
         line.section = section;
         line.repeated = repeated;
         const std::string& t = line.text;
-        size_t close = t.find(']');
+        size_t close = t.rfind(']');
+        size_t equals = t.find('=');
         if (t.empty()) {
             line.kind = SettingsLine::Blank;
-        } else if (t[0] == ';') {
-            line.kind = SettingsLine::Comment;
         } else if (t[0] == '[' && close != std::string::npos) {
-            // A header opens a section; a line that only looks like one (no
-            // closing bracket) is an entry of the section it stands in.
             line.kind = SettingsLine::Section;
-            line.name = Trim(t.substr(1, close - 1));
+            line.name = UpToNul(ReaderTrim(t.substr(1, close - 1)));
             section = SectionIndex(line.name);
             repeated = section >= 0 && seen[section];
             line.section = section;
@@ -124,21 +159,21 @@ ParsedSettings ParseSettings(const std::string& bytes) {
                 seen[section] = true;
                 parsed.sectionLine[section] = number;
             }
-        } else if (t[0] == '[') {
-            line.kind = SettingsLine::UnclosedSection;
-        } else if (t.find('=') == std::string::npos) {
-            line.kind = SettingsLine::NotAnEntry;
         } else {
-            line.kind = SettingsLine::Entry;
-            size_t equals = t.find('=');
-            line.name = Trim(t.substr(0, equals));
-            // The reader hands a value out as a string, which ends at a NUL.
-            line.value = Trim(t.substr(equals + 1));
-            line.value = line.value.substr(0, line.value.find('\0'));
+            // A key, with a value or without.
+            bool bare = equals == std::string::npos;
+            line.kind = t[0] == ';'  ? SettingsLine::Comment
+                        : t[0] == '[' ? SettingsLine::UnclosedSection
+                        : bare        ? SettingsLine::NotAnEntry
+                                      : SettingsLine::Entry;
+            line.name = UpToNul(bare ? t : ReaderTrim(t.substr(0, equals)));
+            if (!bare)
+                line.value = UpToNul(ReaderTrim(t.substr(equals + 1)));
             SettingsKey key = section >= 0 ? FindKey(line.name, section) : SettingsKeyCount;
             if (key != SettingsKeyCount && !repeated && !parsed.keyLine[section][key]) {
                 parsed.keyLine[section][key] = number;
                 parsed.keyValue[section][key] = line.value;
+                parsed.keyBare[section][key] = bare;
             }
         }
         parsed.lines.push_back(line);

@@ -18,7 +18,7 @@ struct SettingsLine {
     enum Kind { Blank, Comment, Section, UnclosedSection, Entry, NotAnEntry } kind = Blank;
     int number = 0;       // from 1
     std::string text;     // trimmed
-    std::string name;     // a section's name, or an entry's key
+    std::string name;     // a section's name, or a key's, as the reader names it
     std::string value;    // an entry's value, trimmed, quotes and all
     int section = BeforeAnySection;  // a section line's route, or the section an entry falls in
     bool repeated = false;  // a section line naming a section again, or an entry under one
@@ -29,9 +29,11 @@ struct ParsedSettings {
     std::string notPlainText;
     std::vector<SettingsLine> lines;
     // The line each known key of each route's section is first set on (0:
-    // not set), with its value, and each section's first line.
+    // not set), with its value or, for a line of the key alone with no =,
+    // none (bare); and each section's first line.
     int keyLine[RouteCount][SettingsKeyCount] = {};
     std::string keyValue[RouteCount][SettingsKeyCount];
+    bool keyBare[RouteCount][SettingsKeyCount] = {};
     int sectionLine[RouteCount] = {};
 };
 
@@ -47,6 +49,12 @@ SettingsKey FindKey(const std::string& name, int route);
 std::string Lower(std::string s);
 bool Same(const std::string& a, const std::string& b);
 std::string Trim(const std::string& s);
+// The reader's own trimming: spaces, tabs, vertical tabs, form feeds and the
+// DOS end-of-file mark, Ctrl-Z (seen on Wine's reader).
+bool ReaderSpace(char c);
+std::string ReaderTrim(const std::string& s);
+// A name or value as the reader hands it out: a string, which ends at a NUL.
+std::string UpToNul(const std::string& s);
 // The value as the reader hands it out: without surrounding quotes.
 std::string Unquoted(const std::string& value);
 

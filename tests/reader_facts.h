@@ -22,7 +22,7 @@ struct ReaderFact {
     bool seenOnWindows;
     // In the check's report, with {value} for the number the module reads
     // from the key on this machine; empty: the report is refereed alone.
-    const char* checkSays;
+    std::string checkSays;
     // Where the reader here reads the key as Wine's does (wineValue), the
     // report says this too; empty: nothing more.
     uint32_t wineValue;
@@ -38,8 +38,26 @@ inline std::string Utf16LeWithoutMark(const std::string& ascii) {
     return out;
 }
 
+inline std::string Utf16WithMark(const std::string& ascii, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+// Filler lines to past 64 KiB, then the key.
+inline std::string Past64KiB(const std::string& before, const std::string& after) {
+    std::string filler;
+    while (filler.size() < 70000)
+        filler += "; filler to past 64 KiB\r\n";
+    return before + filler + after;
+}
+
 inline const ReaderFact* Facts(int& count) {
     static const char nulInside[] = "[Config]\nToggleControl=9\0 left\nSensitivity=60\n";
+    static const char nulInName[] = "[Config]\nToggleControl\0 x=5\nToggleControl=9\n";
     static const ReaderFact facts[] = {
         {"a hexadecimal value", "[Config]\nToggleControl=0x40\n", "ToggleControl",
          "the number, 64: the reader reads 0x as hexadecimal", false,
@@ -67,6 +85,40 @@ inline const ReaderFact* Facts(int& count) {
         {"UTF-16 without a byte-order mark", Utf16LeWithoutMark("[Config]\r\nToggleControl=9\r\n"),
          "ToggleControl", "nothing, so the default: the reader takes the file for plain text", false,
          "the file is not plain text: it is saved as UTF-16 without a byte-order mark", 0, ""},
+        // The smallest of the generated files the check once misread was
+        // [Shift]] over Forward=40138: the check took it for [Shift].
+        {"a section line with a second ]", "[Config]]\nToggleControl=9\n", "ToggleControl",
+         "the default, 71682: the reader names the section Config], up to the last ] of its line",
+         false, "", 71682,
+         "line 1: [Config]] names the section Config], as a section's name runs to the last ] of its "
+         "line"},
+        {"a NUL byte in a key's name", std::string(nulInName, sizeof nulInName - 1), "ToggleControl",
+         "5: the reader ends a key's name at a NUL, after trimming it, so the first line names "
+         "ToggleControl",
+         false, "the file is not plain text: it holds NUL bytes", 5,
+         "line 3: ToggleControl appears again in [Config]: the module uses the first one, on line 2"},
+        {"a key alone on its line, with no =", "[Config]\nToggleControl\nToggleControl=9\n",
+         "ToggleControl",
+         "the default, 71682: the reader holds the key with no value, which hides the one below", false,
+         "", 71682,
+         "line 2: ToggleControl has no = and no value: the reader takes it for the key with no value, "
+         "so the module uses the default, 71682, and ignores ToggleControl on any line below"},
+        {"white space past spaces and tabs", "[Config]\n\vToggleControl\x1A=\f9\x1A\n", "ToggleControl",
+         "9: the reader trims vertical tabs, form feeds and Ctrl-Z (a DOS end-of-file mark) as it "
+         "trims spaces",
+         false, "", 0, ""},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF[Config]\r\nToggleControl=9\r\n", "ToggleControl",
+         "9: the reader skips the mark and reads the file as UTF-8", false, "", 0, ""},
+        {"UTF-16 big-endian with its byte-order mark",
+         Utf16WithMark("[Config]\r\nToggleControl=9\r\n", true), "ToggleControl",
+         "9: the reader reads UTF-16 in the mark's byte order", false, "", 0, ""},
+        {"a key past 64 KiB into the file", Past64KiB("[Config]\r\n", "ToggleControl=9\r\n"),
+         "ToggleControl", "9: the reader reads a file of any length", false, "", 0, ""},
+        {"a key after a line of 70,000 characters",
+         "[Config]\nIgnoreClass1=" + std::string(70000, 'A') + "\nToggleControl=9\n", "ToggleControl",
+         "9: the reader reads a line of any length, and the lines after it", false,
+         "IgnoreClass1=" + std::string(57, 'A') + "... is 70000 characters long", 0,
+         ""},
     };
     count = int(sizeof facts / sizeof facts[0]);
     return facts;

@@ -5,9 +5,13 @@
 // check and the profile reader disagree: the reader is the referee.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <iostream>
 
 #include "control/wheel_settings.h"
+#include "tests/bad_settings_files.h"
 #include "tests/reader_facts.h"
 #include "tests/standin/host_run.h"
 
@@ -141,6 +145,39 @@ TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {
             EXPECT_NE(run.out.find(fact.checkSaysAsOnWine), std::string::npos) << run.out;
         }
     }
+}
+
+// The generated bad settings files of module_tests (BadSettingsFiles), the
+// first few of each shape, checked by the stand-in host as a pilot runs it:
+// it ends with its answer, in good time, and agrees with the reader.
+TEST(SettingsCheck, GeneratedBadFilesCheckAsTheReaderReadsThem) {
+    const int EachShape = 3;
+    int taken[bad_files::ShapeCount] = {};
+    double slowest = 0;
+    int files = 0;
+    for (int n = 1; n <= 200; ++n) {
+        bad_files::BadFile file = bad_files::FileNumber(n);
+        bool wanted = false;
+        for (int shape = 0; shape < bad_files::ShapeCount; ++shape)
+            if (file.Has(shape) && taken[shape] < EachShape)
+                wanted = true, ++taken[shape];
+        if (!wanted)
+            continue;
+        ++files;
+        SCOPED_TRACE("bad file " + std::to_string(n) + " (" + file.Shapes() + ")");
+        HostFolder folder;
+        folder.Write("WheelThrottle.ini", file.bytes);
+        auto start = std::chrono::steady_clock::now();
+        HostRun run = RunHost(folder, {"--check"}, true);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        slowest = std::max(slowest, seconds);
+        EXPECT_TRUE(run.exit == 0 || run.exit == 1) << "exit " << run.exit << "\n" << run.out;
+        EXPECT_LT(seconds, 10.0) << run.out;
+        ExpectNoDisagreement("bad file " + std::to_string(n), run);
+    }
+    for (int shape = 0; shape < bad_files::ShapeCount; ++shape)
+        EXPECT_EQ(taken[shape], EachShape) << bad_files::ShapeName(shape);
+    std::cout << files << " generated files checked, the slowest in " << slowest << " s" << std::endl;
 }
 
 }  // namespace
