@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "control/wheel_settings.h"
-#include "host/host_interface.h"
+#include "module/settings/wheel_settings.h"
+#include "module/binding/host_interface.h"
 #include "standin/import_slot.h"
 
 namespace standin {

@@ -1,6 +1,6 @@
 #include "standin/module.h"
 
-#include "host/host_interface.h"
+#include "module/binding/host_interface.h"
 #include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/settings_check.h"

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "control/wheel_settings.h"
-#include "control/wheel_turn.h"
+#include "module/settings/wheel_settings.h"
+#include "module/wheel/wheel_turn.h"
 #include "standin/settings_file.h"
 
 namespace standin {

@@ -1,6 +1,6 @@
 #include "tests/fake_host.h"
 
-#include "host/host_interface.h"
+#include "module/binding/host_interface.h"
 #include "standin/import_slot.h"
 #include "tests/hook_recorder.h"
 #include "tests/test_files.h"

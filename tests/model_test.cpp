@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 #include "tests/module_clock.h"
 #include "tests/module_test.h"
 

@@ -1,5 +1,5 @@
 // The settings file beside the module, as read at each start.
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 #include "tests/module_test.h"
 
 namespace fake {

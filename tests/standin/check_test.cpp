@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 #include "tests/reader_facts.h"
 #include "tests/standin/host_run.h"
 

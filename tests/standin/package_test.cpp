@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 #include "tests/standin/host_run.h"
 #include "tests/standin/zip_reader.h"
 

@@ -9,7 +9,7 @@
 // module's code or data.
 #pragma once
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 namespace settings_key_order {
 

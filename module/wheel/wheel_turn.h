@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 struct TurnState {
     // From the settings, at start: the flags of the held routes that exist,

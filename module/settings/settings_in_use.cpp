@@ -1,8 +1,8 @@
-#include "control/settings_in_use.h"
+#include "module/settings/settings_in_use.h"
 
 #include <atomic>
 
-#include "control/one_at_a_time.h"
+#include "module/sync/one_at_a_time.h"
 
 namespace {
 

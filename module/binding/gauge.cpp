@@ -1,9 +1,9 @@
 // The placeholder gauge "throttle": no logic of its own; each routine hands
 // its call on to the host's service for the gauge's one element.
-#include "host/gauge.h"
+#include "module/binding/gauge.h"
 
-#include "host/panel_services.h"
-#include "include/wheel_throttle.h"
+#include "module/binding/panel_services.h"
+#include "module/wheel_throttle.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <atomic>
 
-#include "control/wheel_settings.h"
-#include "control/wheel_turn.h"
+#include "module/settings/wheel_settings.h"
+#include "module/wheel/wheel_turn.h"
 
 struct SettingsRecord {
     WheelSettings values;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 extern "C" {
 // The hook procedure Windows calls for every message the thread retrieves.

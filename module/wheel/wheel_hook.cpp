@@ -1,11 +1,11 @@
-#include "control/wheel_hook.h"
+#include "module/wheel/wheel_hook.h"
 
-#include "control/calls_under_way.h"
-#include "control/control_state.h"
-#include "control/settings_in_use.h"
-#include "control/wheel_over.h"
-#include "control/wheel_turn.h"
-#include "host/panel_services.h"
+#include "module/sync/calls_under_way.h"
+#include "module/switching/control_state.h"
+#include "module/settings/settings_in_use.h"
+#include "module/wheel/wheel_over.h"
+#include "module/wheel/wheel_turn.h"
+#include "module/binding/panel_services.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // The module's lifetime, whatever order and threads the host uses:
 // - While started, the module holds a reference on its own DLL, so a host
 //   that frees it without a stop leaves it mapped and its hook valid.
-// - Starts, stops and reloads happen one at a time (control/one_at_a_time.h),
+// - Starts, stops and reloads happen one at a time (module/sync/one_at_a_time.h),
 //   and the owner may re-enter: the host may answer a call of the module's by
 //   starting or stopping it.
 // - A start or a stop takes every slot it undoes (handler, hook, reference)
@@ -15,7 +15,7 @@
 //   is the last one the module unloads and the host's call returns straight
 //   to the host.
 // - A stop made on another thread than the hook's, or while any call into or
-//   out of the module is under way (control/calls_under_way.h), pins the
+//   out of the module is under way (module/sync/calls_under_way.h), pins the
 //   module, which then stays mapped until the process ends: that code may
 //   still be running when the host frees the module. So does a start that
 //   moves the hook to another thread, as the old thread may be inside it.
@@ -24,14 +24,14 @@
 //   another thread lets at most the one turn already under way there finish.
 #include <windows.h>
 
-#include "control/calls_under_way.h"
-#include "control/control_state.h"
-#include "control/one_at_a_time.h"
-#include "control/settings_in_use.h"
-#include "control/wheel_hook.h"
-#include "host/import_table.h"
-#include "host/panel_services.h"
-#include "include/wheel_throttle.h"
+#include "module/sync/calls_under_way.h"
+#include "module/switching/control_state.h"
+#include "module/sync/one_at_a_time.h"
+#include "module/settings/settings_in_use.h"
+#include "module/wheel/wheel_hook.h"
+#include "module/binding/import_table.h"
+#include "module/binding/panel_services.h"
+#include "module/wheel_throttle.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "host/host_interface.h"
+#include "module/binding/host_interface.h"
 
 struct ImportEntry {
     uint32_t id;

@@ -1,7 +1,7 @@
-#include "host/panel_services.h"
+#include "module/binding/panel_services.h"
 
-#include "control/calls_under_way.h"
-#include "host/import_table.h"
+#include "module/sync/calls_under_way.h"
+#include "module/binding/import_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 #include <stddef.h>
 
-#include "control/settings_key_order.h"
+#include "module/settings/settings_key_order.h"
 
 const char SettingsSection[] = "Config";
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};

@@ -1,4 +1,4 @@
-#include "control/calls_under_way.h"
+#include "module/sync/calls_under_way.h"
 
 #include <atomic>
 

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 // The window classes the wheel is left alone over, when the message's window
 // or one of its parents up to its top-level window is of one (compared

@@ -1,12 +1,12 @@
-#include "control/control_state.h"
+#include "module/switching/control_state.h"
 
 #include <windows.h>
 
 #include <atomic>
 
-#include "control/calls_under_way.h"
-#include "control/settings_in_use.h"
-#include "include/wheel_throttle.h"
+#include "module/sync/calls_under_way.h"
+#include "module/settings/settings_in_use.h"
+#include "module/wheel_throttle.h"
 
 std::atomic<int32_t> ControlActive{1};
 

@@ -1,4 +1,4 @@
-#include "control/wheel_over.h"
+#include "module/wheel/wheel_over.h"
 
 namespace {
 

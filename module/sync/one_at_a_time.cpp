@@ -1,4 +1,4 @@
-#include "control/one_at_a_time.h"
+#include "module/sync/one_at_a_time.h"
 
 #include <windows.h>
 
