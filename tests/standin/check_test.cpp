@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "module/settings/wheel_settings.h"
-#include "tests/reader_facts.h"
-#include "tests/standin/host_run.h"
+#include "tests/support/reader_facts.h"
+#include "tests/support/standin_run.h"
 
 namespace standin_test {
 namespace {
@@ -108,7 +108,7 @@ TEST(SettingsCheck, EachSetUpGivesItsReport) {
     }
 }
 
-// The profile reader's facts (tests/reader_facts.h), which differ between
+// The profile reader's facts (tests/support/reader_facts.h), which differ between
 // readers: the check agrees with the reader on this machine (no report says
 // they disagree) and reports the number the module reads here.
 TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "module/settings/wheel_settings.h"
-#include "tests/standin/host_run.h"
-#include "tests/standin/zip_reader.h"
+#include "tests/support/standin_run.h"
+#include "tests/support/zip_reader.h"
 
 namespace standin_test {
 namespace {

@@ -4,8 +4,8 @@
 // each kind are made on the hooked thread, and wheel messages posted to them.
 #include <memory>
 
-#include "tests/module_clock.h"
-#include "tests/module_test.h"
+#include "tests/support/module_clock.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/module_clock.h"
+#include "tests/support/module_clock.h"
 
 #include <stdexcept>
 

@@ -1,11 +1,11 @@
-#include "tests/hook_recorder.h"
+#include "tests/support/hook_recorder.h"
 
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 
-#include "tests/fake_host.h"
+#include "tests/support/call_recorder.h"
 #include "standin/import_slot.h"
 
 namespace fake {

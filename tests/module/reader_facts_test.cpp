@@ -1,9 +1,9 @@
-// The profile reader's facts (tests/reader_facts.h): whatever the reader on
+// The profile reader's facts (tests/support/reader_facts.h): whatever the reader on
 // this machine yields for each, the module uses, as it does for any value.
 #include <iostream>
 
-#include "tests/module_test.h"
-#include "tests/reader_facts.h"
+#include "tests/support/module_test.h"
+#include "tests/support/reader_facts.h"
 
 namespace fake {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/standin/zip_reader.h"
+#include "tests/support/zip_reader.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "tests/messages.h"
+#include "tests/support/messages.h"
 
 #include <stdexcept>
 

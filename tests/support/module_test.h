@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "tests/fake_host.h"
-#include "tests/hook_recorder.h"
-#include "tests/messages.h"
+#include "tests/support/call_recorder.h"
+#include "tests/support/hook_recorder.h"
+#include "tests/support/messages.h"
 
 namespace fake {
 

@@ -1,6 +1,6 @@
-#include "tests/standin/host_run.h"
+#include "tests/support/standin_run.h"
 
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <algorithm>
 #include <atomic>

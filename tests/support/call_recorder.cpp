@@ -1,9 +1,9 @@
-#include "tests/fake_host.h"
+#include "tests/support/call_recorder.h"
 
 #include "module/binding/host_interface.h"
 #include "standin/import_slot.h"
-#include "tests/hook_recorder.h"
-#include "tests/test_files.h"
+#include "tests/support/hook_recorder.h"
+#include "tests/support/test_files.h"
 
 #include <atomic>
 #include <functional>

@@ -1,7 +1,7 @@
 // Load, start and stop, driven the way the host drives them.
 #include <thread>
 
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

@@ -3,10 +3,10 @@
 // at what the system's profile reader makes of the file (written out by hand
 // below: it reads the leading number; the module saturates Sensitivity past
 // 16 bits). What the reader does with hexadecimal, negative and overlong
-// values and odd line ends differs between readers: tests/reader_facts.h.
+// values and odd line ends differs between readers: tests/support/reader_facts.h.
 #include <random>
 
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

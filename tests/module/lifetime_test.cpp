@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "tests/host_thread.h"
-#include "tests/module_test.h"
+#include "tests/support/simulator_thread.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

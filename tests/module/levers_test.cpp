@@ -1,6 +1,6 @@
 // Levers by name: Lever=Propeller gives a route the simulator's four events
 // of that lever; an event key beside it overrides that one event.
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

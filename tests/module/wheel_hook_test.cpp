@@ -1,5 +1,5 @@
 // The hook's translation of retrieved messages into host events.
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

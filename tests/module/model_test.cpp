@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "module/settings/wheel_settings.h"
-#include "tests/module_clock.h"
-#include "tests/module_test.h"
+#include "tests/support/module_clock.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

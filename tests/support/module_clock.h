@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "tests/fake_host.h"
+#include "tests/support/call_recorder.h"
 
 namespace fake {
 

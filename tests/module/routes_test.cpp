@@ -1,6 +1,6 @@
 // Routes: the main route's events renamed, and held routes that send the
 // wheel to another control while a key or mouse button is held.
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

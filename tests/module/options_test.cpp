@@ -1,6 +1,6 @@
 // The optional keys Invert, Modifier and PassOn, alone and together with
 // Sensitivity, the control's state and each other.
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

@@ -5,8 +5,8 @@
 // at given moments of it while the module waits.
 #include <vector>
 
-#include "tests/module_clock.h"
-#include "tests/module_test.h"
+#include "tests/support/module_clock.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

@@ -1,6 +1,6 @@
 // The settings file beside the module, as read at each start.
 #include "module/settings/wheel_settings.h"
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

@@ -2,7 +2,7 @@
 // part-notches, and fast turns by turning speed.
 #include <memory>
 
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {

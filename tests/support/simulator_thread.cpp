@@ -1,4 +1,4 @@
-#include "tests/host_thread.h"
+#include "tests/support/simulator_thread.h"
 
 namespace fake {
 

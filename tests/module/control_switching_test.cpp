@@ -1,6 +1,6 @@
 // The control's switch: the four exported functions and the host's switching
 // events.
-#include "tests/module_test.h"
+#include "tests/support/module_test.h"
 
 namespace fake {
 namespace {
