@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/module_copy.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "module/settings/wheel_settings.h"
 #include "module/binding/host_interface.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 
 namespace standin {
 namespace {

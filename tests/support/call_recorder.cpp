@@ -1,7 +1,7 @@
 #include "tests/support/call_recorder.h"
 
 #include "module/binding/host_interface.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/test_files.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/call_recorder.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 
 namespace fake {
 namespace {

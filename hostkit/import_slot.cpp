@@ -1,4 +1,4 @@
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 
 #include <cstring>
 
