@@ -1,9 +1,7 @@
 #include "tests/support/call_recorder.h"
 
+#include "hostkit/services.h"
 #include "module/binding/host_interface.h"
-#include "hostkit/import_slot.h"
-#include "tests/support/hook_recorder.h"
-#include "tests/support/test_files.h"
 
 #include <atomic>
 #include <functional>
@@ -16,9 +14,6 @@
 
 namespace fake {
 namespace {
-
-const int TableSize = 128;
-const int Tables = 2;
 
 std::mutex Lock;
 std::vector<Call> Calls;
@@ -53,85 +48,59 @@ void Act(int entry) {
 }
 
 
-template <int T, int E>
-void __stdcall ElementEntry(void* element) {
-    Record(T, E, uint32_t(uintptr_t(element)), 0);
-    Act(E);
-}
-
-template <int T, int E>
-void __stdcall ElementValueEntry(void* element, uint32_t value) {
-    Record(T, E, uint32_t(uintptr_t(element)), value);
-    Act(E);
-}
-
-template <int T>
-void __stdcall SendEvent(uint32_t event, uint32_t value) {
-    Record(T, SendEventEntry, event, value);
-    Act(SendEventEntry);
-}
-
-template <int T>
-void __stdcall RegisterHandler(void* handler, void* user) {
-    Record(T, RegisterEventHandlerEntry, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        for (const Registration& r : Handlers)
-            if (r.handler == handler)
-                Faults.push_back("handler registered twice");
-        Handlers.push_back({T, handler});
+// Every call into the host kit's tables, recorded with the calling thread.
+class Recorder : public hostkit::ServiceObserver {
+public:
+    void GaugeServiceCalled(int table, PanelServiceEntry entry, void* element,
+                            uint32_t value) override {
+        Record(table, entry, uint32_t(uintptr_t(element)), value);
+        Act(entry);
     }
-    if (uint32_t event = EventAtRegistration)
-        reinterpret_cast<Handler>(handler)(event, 0, nullptr);
-    Act(RegisterEventHandlerEntry);
-}
 
-template <int T>
-void __stdcall UnregisterHandler(void* handler, void* user) {
-    Record(T, UnregisterEventHandlerEntry, uint32_t(uintptr_t(handler)), uint32_t(uintptr_t(user)));
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        auto it = Handlers.begin();
-        while (it != Handlers.end() && !(it->handler == handler && it->table == T))
-            ++it;
-        if (it != Handlers.end())
-            Handlers.erase(it);
-        else
-            Faults.push_back("handler unregistered that this table never registered");
+    void EventSent(int table, uint32_t event, uint32_t value) override {
+        Record(table, SendEventEntry, event, value);
+        Act(SendEventEntry);
     }
-    Act(UnregisterEventHandlerEntry);
-}
 
-// Every entry the module has no business calling records a fault.
-template <int T, int E>
-void __stdcall Forbidden(uint32_t, uint32_t) {
-    NoteFault("entry " + std::to_string(E) + " called");
-}
+    void HandlerRegistered(int table, hostkit::EventHandler handler, void* user) override {
+        Record(table, RegisterEventHandlerEntry, uint32_t(uintptr_t(handler)),
+               uint32_t(uintptr_t(user)));
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            for (const Registration& r : Handlers)
+                if (r.handler == reinterpret_cast<void*>(handler))
+                    Faults.push_back("handler registered twice");
+            Handlers.push_back({table, reinterpret_cast<void*>(handler)});
+        }
+        if (uint32_t event = EventAtRegistration)
+            handler(event, 0, nullptr);
+        Act(RegisterEventHandlerEntry);
+    }
 
-struct ServiceTable {
-    void* entries[TableSize];
+    void HandlerUnregistered(int table, hostkit::EventHandler handler, void* user) override {
+        Record(table, UnregisterEventHandlerEntry, uint32_t(uintptr_t(handler)),
+               uint32_t(uintptr_t(user)));
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            auto it = Handlers.begin();
+            while (it != Handlers.end() &&
+                   !(it->handler == reinterpret_cast<void*>(handler) && it->table == table))
+                ++it;
+            if (it != Handlers.end())
+                Handlers.erase(it);
+            else
+                Faults.push_back("handler unregistered that this table never registered");
+        }
+        Act(UnregisterEventHandlerEntry);
+    }
+
+    // Every entry the module has no business calling records a fault.
+    void UnexpectedServiceCalled(int, int entry) override {
+        NoteFault("entry " + std::to_string(entry) + " called");
+    }
 };
 
-template <int T, int... E>
-ServiceTable MakeTable(std::integer_sequence<int, E...>) {
-    ServiceTable table = {{reinterpret_cast<void*>(&Forbidden<T, E>)...}};
-    table.entries[GaugeRoutine1Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine1Entry>);
-    table.entries[GaugeRoutine2Entry] = reinterpret_cast<void*>(&ElementValueEntry<T, GaugeRoutine2Entry>);
-    table.entries[GaugeRoutine3Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine3Entry>);
-    table.entries[GaugeRoutine4Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine4Entry>);
-    table.entries[GaugeRoutine5Entry] = reinterpret_cast<void*>(&ElementValueEntry<T, GaugeRoutine5Entry>);
-    table.entries[GaugeRoutine6Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine6Entry>);
-    table.entries[GaugeRoutine7Entry] = reinterpret_cast<void*>(&ElementEntry<T, GaugeRoutine7Entry>);
-    table.entries[SendEventEntry] = reinterpret_cast<void*>(&SendEvent<T>);
-    table.entries[RegisterEventHandlerEntry] = reinterpret_cast<void*>(&RegisterHandler<T>);
-    table.entries[UnregisterEventHandlerEntry] = reinterpret_cast<void*>(&UnregisterHandler<T>);
-    return table;
-}
-
-ServiceTable ServiceTables[Tables] = {
-    MakeTable<0>(std::make_integer_sequence<int, TableSize>()),
-    MakeTable<1>(std::make_integer_sequence<int, TableSize>()),
-};
+Recorder TheRecorder;
 
 LONG CALLBACK CountFault(EXCEPTION_POINTERS* info) {
     DWORD code = info->ExceptionRecord->ExceptionCode;
@@ -143,24 +112,6 @@ LONG CALLBACK CountFault(EXCEPTION_POINTERS* info) {
         code == EXCEPTION_ARRAY_BOUNDS_EXCEEDED || code == EXCEPTION_INT_OVERFLOW)
         ++ProcessorFaults;
     return EXCEPTION_CONTINUE_SEARCH;
-}
-
-std::string ExeFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
-using test_files::RemoveTree;
-using test_files::Utf8;
-
-std::wstring Long(const std::string& path) { return test_files::LongPath(path); }
-
-void MakeFolders(const std::string& path) {
-    for (size_t i = 3; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '\\')
-            CreateDirectoryW(Long(path.substr(0, i)).c_str(), nullptr);
 }
 
 }  // namespace
@@ -175,10 +126,13 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
                << call.arg2 << ", thread " << call.thread << "}";
 }
 
-void* HostTable(Table table) { return ServiceTables[table].entries; }
+void* HostTable(Table table) {
+    hostkit::ObserveServices(&TheRecorder);
+    return hostkit::ServiceTable(table);
+}
 
 void ResetHost() {
-    ResetHooks();
+    hostkit::ObserveServices(&TheRecorder);
     std::lock_guard<std::mutex> guard(Lock);
     Calls.clear();
     Faults.clear();
@@ -249,134 +203,6 @@ unsigned ProcessorFaultCount() { return ProcessorFaults; }
 void InstallFaultCounter() {
     static PVOID installed = AddVectoredExceptionHandler(1, CountFault);
     (void)installed;
-}
-
-std::string TestRoot() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + "wheel-tests-" + std::to_string(GetCurrentProcessId());
-}
-
-ModuleCopy::ModuleCopy(const std::string& fileName, const std::string& folder,
-                       size_t pathLength) {
-    static std::atomic<int> serial{0};
-    root_ = TestRoot() + "\\" + std::to_string(++serial);
-    folder_ = root_ + "\\" + folder;
-    if (pathLength) {
-        size_t fixed = folder_.size() + 1 + fileName.size();
-        if (pathLength < fixed + 2)
-            throw std::runtime_error("path length too short for " + fileName);
-        for (size_t missing = pathLength - fixed; missing > 0;) {
-            size_t level = missing - 1 > 100 ? 100 : missing - 1;  // one "\\" each
-            if (missing - 1 - level == 1)  // never leave a one-character gap
-                --level;
-            folder_ += "\\" + std::string(level, 'p');
-            missing -= level + 1;
-        }
-    }
-    path_ = folder_ + "\\" + fileName;
-    MakeFolders(folder_);
-    std::string source = ExeFolder() + "WheelThrottle.dll";
-    if (!CopyFileW(Long(source).c_str(), Long(path_).c_str(), FALSE))
-        throw std::runtime_error("cannot copy " + source + " to " + path_);
-}
-
-ModuleCopy::~ModuleCopy() {
-    Unload();
-    RemoveTree(root_);
-    RemoveDirectoryA(TestRoot().c_str());  // only goes once it is empty
-}
-
-void ModuleCopy::WriteFile(const std::string& name, const std::string& content) const {
-    std::string path = folder_ + "\\" + name;
-    HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("cannot write " + path);
-    DWORD written = 0;
-    ::WriteFile(file, content.data(), DWORD(content.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-void ModuleCopy::SetWriteTime(const std::string& name, const FILETIME& written) const {
-    HANDLE file = CreateFileW(Long(folder_ + "\\" + name).c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE || !SetFileTime(file, nullptr, nullptr, &written))
-        throw std::runtime_error("cannot set the write time of " + name);
-    CloseHandle(file);
-}
-
-void ModuleCopy::SavedAgo(const std::string& name, DWORD milliseconds) const {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= uint64_t(milliseconds) * 10000;
-    SetWriteTime(name, {time.LowPart, time.HighPart});
-}
-
-void ModuleCopy::RemoveFile(const std::string& name) const {
-    DeleteFileW(Long(folder_ + "\\" + name).c_str());
-}
-
-HMODULE ModuleCopy::Load() {
-    // A trailing dot keeps the loader from adding ".dll" to a name without one.
-    std::string name = path_;
-    if (name.find('.', name.find_last_of('\\')) == std::string::npos)
-        name += '.';
-    module_ = LoadLibraryW(Long(name).c_str());
-    if (!module_)
-        throw std::runtime_error("cannot load " + path_ + ", error " +
-                                 std::to_string(GetLastError()));
-    RecordHooksOf(module_);
-    return module_;
-}
-
-// As the host does: stop before unloading, so no hook is left pointing into
-// a module that is gone.
-void ModuleCopy::Unload() {
-    if (module_) {
-        Stop();
-        FreeLibrary(module_);
-    }
-    module_ = nullptr;
-}
-
-FARPROC ModuleCopy::Export(const char* name) const {
-    FARPROC proc = module_ ? GetProcAddress(module_, name) : nullptr;
-    if (!proc)
-        throw std::runtime_error(std::string("no export ") + name);
-    return proc;
-}
-
-void* ModuleCopy::ReplaceImport(const char* dll, const char* function, void* with) const {
-    void** slot = module_ ? FindImportSlot(module_, dll, function) : nullptr;
-    if (!slot)
-        throw std::runtime_error(std::string("the module does not import ") + function);
-    void* was = *slot;
-    if (!RedirectImport(slot, with))
-        throw std::runtime_error("cannot unprotect an import slot");
-    return was;
-}
-
-void** ModuleCopy::Panels() const { return reinterpret_cast<void**>(Export("Panels")); }
-
-uint32_t* ModuleCopy::ImportTableWords() const {
-    return reinterpret_cast<uint32_t*>(Export("ImportTable"));
-}
-
-void ModuleCopy::SupplyThroughPanels(Table table) const { *Panels() = HostTable(table); }
-
-void ModuleCopy::SupplyThroughImportTable(Table table) const {
-    ImportTableWords()[ImportTableServicesWord] = uint32_t(uintptr_t(HostTable(table)));
-}
-
-void ModuleCopy::call(const char* name) const {
-    reinterpret_cast<void(__stdcall*)()>(Export(name))();
-}
-
-int32_t ModuleCopy::result(const char* name) const {
-    return reinterpret_cast<int32_t(__stdcall*)()>(Export(name))();
 }
 
 }  // namespace fake

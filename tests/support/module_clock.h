@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "tests/support/call_recorder.h"
+#include "tests/support/module_copy.h"
 
 namespace fake {
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/support/call_recorder.h"
+#include "tests/support/module_copy.h"
 #include "tests/support/hook_recorder.h"
 #include "tests/support/messages.h"
 
@@ -40,6 +41,7 @@ class ModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallFaultCounter();
+        ResetHooks();
         ResetHost();
         DrainMessages();
     }

@@ -2,26 +2,13 @@
 
 #include <windows.h>
 
+#include "hostkit/module_files.h"
+
 namespace test_files {
 
-std::wstring Wide(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
-
-std::wstring LongPath(const std::string& utf8) {
-    std::wstring wide = Wide(utf8);
-    return wide.size() < MAX_PATH || wide.compare(0, 4, L"\\\\?\\") == 0 ? wide : L"\\\\?\\" + wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &utf8[0], n, nullptr, nullptr);
-    return utf8;
-}
+std::wstring Wide(const std::string& utf8) { return hostkit::Wide(utf8); }
+std::wstring LongPath(const std::string& utf8) { return hostkit::LongPath(utf8); }
+std::string Utf8(const std::wstring& wide) { return hostkit::Utf8(wide); }
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAW found;

@@ -1,7 +1,7 @@
 // Files and folders for the test programs: paths kept as UTF-8, so that
 // folders can bear names in any language, and handed to the system's wide
 // functions, with the \\?\ prefix past MAX_PATH characters (which leaves ".."
-// unresolved, so only there).
+// unresolved, so only there): the host kit's own conversions.
 #pragma once
 
 #include <string>
