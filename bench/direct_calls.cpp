@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/module_copy.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
 
 namespace {
 
@@ -45,7 +45,6 @@ const DirectMix Mixes[] = {
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 
 typedef LRESULT(WINAPI* NextHookService)(HHOOK, int, WPARAM, LPARAM);
-typedef void(__stdcall* Routine)();
 
 LRESULT WINAPI NextHookStub(HHOOK, int, WPARAM, LPARAM) { return 0; }
 
@@ -64,14 +63,9 @@ HHOOK WINAPI CaptureHook(int, HOOKPROC proc, HINSTANCE, DWORD) {
 }
 BOOL WINAPI ForgetHook(HHOOK) { return TRUE; }
 
-// The host's side: an event costs one plain increment.
-unsigned long EventsSent;
-void __stdcall CountEvent(uint32_t, uint32_t) { ++EventsSent; }
-void __stdcall IgnoreHandler(void*, void*) {}
-void* Table[128];
+EventCounter Events;
 
 struct Copy : BenchCopy {
-    Routine stop = nullptr;
     HOOKPROC proc = nullptr;
 };
 
@@ -83,24 +77,20 @@ bool SetUp(const std::string& source, const std::string& root, int index, const 
     void** install = FindImportSlot(copy.module, "USER32.dll", "SetWindowsHookExA");
     void** remove = FindImportSlot(copy.module, "USER32.dll", "UnhookWindowsHookEx");
     void** next = FindImportSlot(copy.module, "USER32.dll", "CallNextHookEx");
-    void** panels = reinterpret_cast<void**>(GetProcAddress(copy.module, "Panels"));
-    auto start = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStart"));
-    copy.stop = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStop"));
-    if (!install || !remove || !next || !panels || !start || !copy.stop ||
+    if (!install || !remove || !next ||
         !RedirectImport(install, reinterpret_cast<void*>(&CaptureHook)) ||
         !RedirectImport(remove, reinterpret_cast<void*>(&ForgetHook)) ||
         !RedirectImport(next, reinterpret_cast<void*>(&NextHookStub)))
         return false;
-    *panels = Table;
     Captured = nullptr;
-    start();
+    copy.exports.dllStart();
     copy.proc = Captured;
     return copy.proc != nullptr;
 }
 
 void TearDown(Copy& copy) {
-    if (copy.stop)
-        copy.stop();
+    if (copy.exports.dllStop)
+        copy.exports.dllStop();
     RemoveBenchCopy(copy);
 }
 
@@ -137,9 +127,7 @@ double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int call
 bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls,
                     HWND view) {
     View = view;
-    for (void*& entry : Table)
-        entry = reinterpret_cast<void*>(&IgnoreHandler);
-    Table[79] = reinterpret_cast<void*>(&CountEvent);
+    hostkit::ObserveServices(&Events);
     Copy copies[MixCount];
     bool ready = true;
     for (int m = 0; m < MixCount && ready; ++m)
@@ -185,7 +173,7 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
     }
     std::printf("\nevents the module sent, in every round and mix: %lu (one for each call that made "
                 "a turn, more with Steps and Accelerate: the module was at work)\n\n",
-                EventsSent);
+                Events.events);
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Mixes[m].goal;

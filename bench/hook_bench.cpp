@@ -31,12 +31,7 @@ const char Usage[] =
 
 const double Goal = 1.02;  // module / empty hook, at most, on every mix that has a goal
 
-volatile LONG EventsSent;
-
-void __stdcall CountEvent(uint32_t, uint32_t) { InterlockedIncrement(&EventsSent); }
-void __stdcall IgnoreHandler(void*, void*) {}
-
-void* Table[128];
+EventCounter Events;
 
 struct Mix {
     const char* name;
@@ -130,24 +125,10 @@ bool ParseCount(const char* text, int& out) {
     return true;
 }
 
-typedef void(__stdcall* Routine)();
-
-struct ModuleCopy : BenchCopy {
-    Routine start = nullptr, stop = nullptr;
-};
-
 // A copy of the module in a folder of its own, its settings beside it.
 bool LoadCopy(const std::string& source, const std::string& root, int index, const char* settings,
-              ModuleCopy& copy) {
-    if (!LoadBenchCopy(source, root + "\\mix" + std::to_string(index), settings, copy))
-        return false;
-    void** panels = reinterpret_cast<void**>(GetProcAddress(copy.module, "Panels"));
-    copy.start = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStart"));
-    copy.stop = reinterpret_cast<Routine>(GetProcAddress(copy.module, "DLLStop"));
-    if (!panels || !copy.start || !copy.stop)
-        return false;
-    *panels = Table;
-    return true;
+              BenchCopy& copy) {
+    return LoadBenchCopy(source, root + "\\mix" + std::to_string(index), settings, copy);
 }
 
 }  // namespace
@@ -185,29 +166,29 @@ int main(int argc, char** argv) {
         }
     }
 
-    for (void*& entry : Table)
-        entry = reinterpret_cast<void*>(&IgnoreHandler);
-    Table[79] = reinterpret_cast<void*>(&CountEvent);
+    hostkit::ObserveServices(&Events);
     HMODULE emptyHook = LoadLibraryA((ExeFolder() + "EmptyHook.dll").c_str());
     if (!emptyHook) {
         std::fprintf(stderr, "cannot load EmptyHook.dll beside this program\n");
         return 1;
     }
-    auto startEmpty = reinterpret_cast<Routine>(GetProcAddress(emptyHook, "StartEmptyHook"));
-    auto stopEmpty = reinterpret_cast<Routine>(GetProcAddress(emptyHook, "StopEmptyHook"));
+    auto startEmpty =
+        reinterpret_cast<hostkit::Routine>(hostkit::FindExport(emptyHook, "StartEmptyHook"));
+    auto stopEmpty =
+        reinterpret_cast<hostkit::Routine>(hostkit::FindExport(emptyHook, "StopEmptyHook"));
 
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string root = std::string(temp) + "wheel-bench-" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(root.c_str(), nullptr);
-    ModuleCopy copies[MixCount];
+    BenchCopy copies[MixCount];
     bool loaded = true;
     for (int m = 0; m < MixCount && loaded; ++m)
         loaded = LoadCopy(modulePath, root, m, Mixes[m].settings, copies[m]);
     if (!loaded) {
         std::fprintf(stderr, "cannot copy and load the module %s (error %lu)\n",
                      modulePath.c_str(), GetLastError());
-        for (const ModuleCopy& copy : copies)
+        for (const BenchCopy& copy : copies)
             RemoveBenchCopy(copy);
         RemoveDirectoryA(root.c_str());
         return 1;
@@ -238,14 +219,14 @@ int main(int argc, char** argv) {
                 if (setup == 1)
                     startEmpty();
                 if (setup == 2)
-                    copies[m].start();
+                    copies[m].exports.dllStart();
                 double ns = TimePerMessage(Mixes[m], messages);
                 if (round >= 0)
                     samples[setup][m].push_back(ns);
                 if (setup == 1)
                     stopEmpty();
                 if (setup == 2)
-                    copies[m].stop();
+                    copies[m].exports.dllStop();
             }
         }
         bool tenth = (round + 1) * 10 / rounds != round * 10 / rounds;
@@ -273,7 +254,7 @@ int main(int argc, char** argv) {
     }
     std::printf("\nevents the module sent, in every round and mix: %ld (one for each wheel message "
                 "that made a turn, more with Steps and Accelerate: the module was at work)\n\n",
-                long(EventsSent));
+                long(Events.events));
     bool met = true;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Goal;
@@ -284,7 +265,7 @@ int main(int argc, char** argv) {
         else
             std::printf("%-20s %.3f (shown, no goal)\n", Mixes[m].name, ratios[m]);
     }
-    for (const ModuleCopy& copy : copies)
+    for (const BenchCopy& copy : copies)
         RemoveBenchCopy(copy);
     FreeLibrary(emptyHook);
 

@@ -2,31 +2,23 @@
 
 #include <algorithm>
 
-namespace {
-
-bool WriteText(const std::string& path, const char* text) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(file, text, DWORD(lstrlenA(text)), &written, nullptr);
-    CloseHandle(file);
-    return ok;
-}
-
-}  // namespace
+#include "hostkit/module_files.h"
 
 bool LoadBenchCopy(const std::string& source, const std::string& folder, const char* settings,
                    BenchCopy& copy) {
     copy.folder = folder;
     copy.path = folder + "\\WheelThrottle.dll";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    if (!CopyFileA(source.c_str(), copy.path.c_str(), FALSE) ||
-        (*settings && !WriteText(folder + "\\WheelThrottle.ini", settings)))
+    if (!hostkit::CopyModule(source, copy.path) ||
+        (*settings && !hostkit::WriteWholeFile(folder + "\\WheelThrottle.ini", settings)))
         return false;
-    copy.module = LoadLibraryA(copy.path.c_str());
-    return copy.module != nullptr;
+    copy.module = hostkit::LoadModule(copy.path);
+    if (!copy.module)
+        return false;
+    copy.exports = hostkit::FindExports(copy.module);
+    if (hostkit::MissingExport(copy.exports, hostkit::StartWay::ByName))
+        return false;
+    hostkit::HandOver(copy.exports, hostkit::StartWay::ByName, hostkit::ServiceTable());
+    return true;
 }
 
 void RemoveBenchCopy(const BenchCopy& copy) {

@@ -1,5 +1,6 @@
 // What both parts of the benchmark need: a copy of the module in a folder of
-// its own with its settings file beside it, and the median of samples.
+// its own with its settings file beside it, handed the host kit's services
+// table by name, and the median of samples.
 #pragma once
 
 #include <windows.h>
@@ -7,13 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/exports.h"
+#include "hostkit/services.h"
+
+// The host's side of the benchmark: an event costs one plain increment and
+// a call through the kit's table; nothing else the module calls does work.
+struct EventCounter : hostkit::ServiceObserver {
+    unsigned long events = 0;
+    void EventSent(int, uint32_t, uint32_t) override { ++events; }
+};
+
 struct BenchCopy {
     std::string folder, path;
     HMODULE module = nullptr;
+    hostkit::Exports exports;
 };
 
 // Copies the module into folder with the settings beside it (none when
-// settings is empty) and loads it; false on any failure.
+// settings is empty), loads it and hands it the kit's table through Panels;
+// false on any failure.
 bool LoadBenchCopy(const std::string& source, const std::string& folder, const char* settings,
                    BenchCopy& copy);
 // Frees the copy and removes its files and folder.

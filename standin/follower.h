@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "control/wheel_over.h"
-#include "control/wheel_turn.h"
+#include "module/wheel/wheel_over.h"
+#include "module/wheel/wheel_turn.h"
 #include "standin/host_services.h"
 
 namespace standin {

@@ -1,84 +1,75 @@
 #include "standin/host_services.h"
 
-#include <utility>
-
 #include <windows.h>
 
-#include "control/wheel_settings.h"
-#include "host/host_interface.h"
-#include "standin/import_slot.h"
+#include "hostkit/import_slot.h"
+#include "hostkit/services.h"
+#include "module/binding/host_interface.h"
+#include "module/settings/wheel_settings.h"
 
 namespace standin {
 namespace {
 
-const int TableSize = 128;
-typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
-
 Journal Now;
 std::vector<uint32_t> History;
-std::vector<Handler> Handlers;
+std::vector<hostkit::EventHandler> Handlers;
 
-// As the simulator does, an event the module sends reaches every registered
-// handler too, the module's own among them.
-void __stdcall SendEvent(uint32_t event, uint32_t value) {
-    Now.events.push_back(event);
-    History.push_back(event);
-    if (value != 0)
-        Now.notes.push_back("event " + EventName(event) + " sent with value " + std::to_string(value));
-    DispatchEvent(event);
-}
-
-void __stdcall RegisterHandler(Handler handler, void*) {
-    Handlers.push_back(handler);
-    Now.notes.push_back("host: event handler registered");
-}
-
-void __stdcall UnregisterHandler(Handler handler, void*) {
-    for (auto it = Handlers.begin(); it != Handlers.end(); ++it) {
-        if (*it == handler) {
-            Handlers.erase(it);
-            Now.notes.push_back("host: event handler unregistered");
-            return;
-        }
+// The host kit's table, its calls noted in the journal.
+class JournalObserver : public hostkit::ServiceObserver {
+public:
+    // As the simulator does, an event the module sends reaches every
+    // registered handler too, the module's own among them.
+    void EventSent(int, uint32_t event, uint32_t value) override {
+        Now.events.push_back(event);
+        History.push_back(event);
+        if (value != 0)
+            Now.notes.push_back("event " + EventName(event) + " sent with value " +
+                                std::to_string(value));
+        DispatchEvent(event);
     }
-    Now.notes.push_back("host: unregistration of a handler that was never registered");
-}
 
-// The placeholder gauge hands each of its routines on to the simulator; what
-// the simulator makes of it is the simulator's business.
-void __stdcall ElementService(void*) {
-    Now.notes.push_back("the \"throttle\" gauge handed the call on to the simulator");
-}
+    void HandlerRegistered(int, hostkit::EventHandler handler, void*) override {
+        Handlers.push_back(handler);
+        Now.notes.push_back("host: event handler registered");
+    }
 
-void __stdcall ElementValueService(void*, uint32_t value) {
-    Now.notes.push_back("the \"throttle\" gauge handed the call on to the simulator, with " +
-                    std::to_string(value));
-}
+    void HandlerUnregistered(int, hostkit::EventHandler handler, void*) override {
+        for (auto it = Handlers.begin(); it != Handlers.end(); ++it) {
+            if (*it == handler) {
+                Handlers.erase(it);
+                Now.notes.push_back("host: event handler unregistered");
+                return;
+            }
+        }
+        Now.notes.push_back("host: unregistration of a handler that was never registered");
+    }
 
-// A real host's table has services here the module has no business calling.
-template <int E>
-void __stdcall Unexpected() {
-    Now.notes.push_back("host: unexpected call to service " + std::to_string(E));
-}
+    // The placeholder gauge hands each of its routines on to the simulator;
+    // what the simulator makes of it is the simulator's business.
+    void GaugeServiceCalled(int, PanelServiceEntry entry, void*, uint32_t value) override {
+        bool withValue = false;
+        for (int routine = 1; routine <= GaugeRoutineCount; ++routine)
+            if (GaugeRoutineEntries[routine - 1] == entry)
+                withValue = GaugeRoutineTakesValue(routine);
+        Now.notes.push_back(
+            withValue ? "the \"throttle\" gauge handed the call on to the simulator, with " +
+                            std::to_string(value)
+                      : "the \"throttle\" gauge handed the call on to the simulator");
+    }
 
-template <int... E>
-std::vector<void*> MakeTable(std::integer_sequence<int, E...>) {
-    std::vector<void*> table = {reinterpret_cast<void*>(&Unexpected<E>)...};
-    for (int routine = 1; routine <= GaugeRoutineCount; ++routine)
-        table[GaugeRoutineEntries[routine - 1]] =
-            GaugeRoutineTakesValue(routine) ? reinterpret_cast<void*>(&ElementValueService)
-                                            : reinterpret_cast<void*>(&ElementService);
-    table[SendEventEntry] = reinterpret_cast<void*>(&SendEvent);
-    table[RegisterEventHandlerEntry] = reinterpret_cast<void*>(&RegisterHandler);
-    table[UnregisterEventHandlerEntry] = reinterpret_cast<void*>(&UnregisterHandler);
-    return table;
-}
+    void UnexpectedServiceCalled(int, int entry) override {
+        Now.notes.push_back("host: unexpected call to service " + std::to_string(entry));
+    }
+};
 
-std::vector<void*> Table = MakeTable(std::make_integer_sequence<int, TableSize>());
+JournalObserver Observer;
 
 }  // namespace
 
-void* ServiceTable() { return Table.data(); }
+void* ServiceTable() {
+    hostkit::ObserveServices(&Observer);
+    return hostkit::ServiceTable();
+}
 
 JournalMark MarkJournal() { return {Now.events.size(), Now.notes.size(), Now.reloads.size()}; }
 
@@ -104,8 +95,8 @@ void (*Watcher)(uint32_t);
 void WatchDispatchedEvents(void (*watcher)(uint32_t)) { Watcher = watcher; }
 
 void DispatchEvent(uint32_t event) {
-    std::vector<Handler> handlers = Handlers;
-    for (Handler handler : handlers)
+    std::vector<hostkit::EventHandler> handlers = Handlers;
+    for (hostkit::EventHandler handler : handlers)
         handler(event, 0, nullptr);
     if (Watcher)
         Watcher(event);

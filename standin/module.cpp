@@ -1,6 +1,6 @@
 #include "standin/module.h"
 
-#include "host/host_interface.h"
+#include "hostkit/module_files.h"
 #include "standin/follower.h"
 #include "standin/host_services.h"
 #include "standin/settings_check.h"
@@ -103,12 +103,8 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
                 "with --module PATH";
         return false;
     }
-    // A trailing dot keeps the loader from adding ".dll" to a name without one.
-    std::string name = path_;
-    if (name.find('.', name.find_last_of("\\/") + 1) == std::string::npos)
-        name += '.';
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    module_ = LoadLibraryW(Wide(name).c_str());
+    module_ = hostkit::LoadModule(path_);
     DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!module_) {
@@ -120,45 +116,19 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     if (n && n < MAX_PATH * 4)
         path_ = Utf8(loaded, n);
 
-    // Looked up once: the exports a module has do not change while it is loaded.
-    const char* missing = nullptr;
-    setControlActive_ = reinterpret_cast<Routine>(Find("SetControlActive"));
-    setControlInactive_ = reinterpret_cast<Routine>(Find("SetControlInactive"));
-    toggleControl_ = reinterpret_cast<Query>(Find("ToggleControl"));
-    isControlActive_ = reinterpret_cast<Query>(Find("IsControlActive"));
-    if (!setControlActive_ || !setControlInactive_ || !toggleControl_ || !isControlActive_)
-        missing = !setControlActive_     ? "SetControlActive"
-                  : !setControlInactive_ ? "SetControlInactive"
-                  : !toggleControl_      ? "ToggleControl"
-                                         : "IsControlActive";
-    if (way == LoadWay::ByName) {
-        void** panels = reinterpret_cast<void**>(Find("Panels"));
-        start_ = reinterpret_cast<Routine>(Find("DLLStart"));
-        stop_ = reinterpret_cast<Routine>(Find("DLLStop"));
-        if (!panels || !start_ || !stop_)
-            missing = !panels ? "Panels" : !start_ ? "DLLStart" : "DLLStop";
-        else
-            *panels = ServiceTable();
-    } else {
-        void** import = reinterpret_cast<void**>(Find("ImportTable"));
-        void** linkage = reinterpret_cast<void**>(Find("Linkage"));
-        if (!import || !linkage) {
-            missing = !import ? "ImportTable" : "Linkage";
-        } else {
-            import[ImportTableServicesWord] = ServiceTable();
-            start_ = reinterpret_cast<Routine>(linkage[LinkageInitWord]);
-            stop_ = reinterpret_cast<Routine>(linkage[LinkageDeinitWord]);
-        }
-    }
-    if (missing) {
+    exports_ = hostkit::FindExports(module_);
+    if (const char* missing = hostkit::MissingExport(exports_, way)) {
         error = path_ + " is not the wheel throttle module: it has no export " + missing;
         FreeLibrary(module_);
         module_ = nullptr;
         return false;
     }
+    hostkit::HandOver(exports_, way, ServiceTable());
+    start_ = hostkit::StartRoutine(exports_, way);
+    stop_ = hostkit::StopRoutine(exports_, way);
     settings_ = ReadSettingsFile(path_);
     Looked(settings_);
-    HearSoundsOf(module_, isControlActive_);
+    HearSoundsOf(module_, exports_.isControlActive);
     Watched = this;
     WatchDispatchedEvents(&NoteEvent);
     FollowModule(*this);
@@ -206,22 +176,13 @@ Turn Module::Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed) {
     return TranslateTurn(settings_.values, unchanged, wParam, time, alt);
 }
 
-void Module::SetControlActive() { setControlActive_(); }
-void Module::SetControlInactive() { setControlInactive_(); }
-int32_t Module::ToggleControl() { return toggleControl_(); }
-int32_t Module::IsControlActive() { return isControlActive_(); }
+void Module::SetControlActive() { exports_.setControlActive(); }
+void Module::SetControlInactive() { exports_.setControlInactive(); }
+int32_t Module::ToggleControl() { return exports_.toggleControl(); }
+int32_t Module::IsControlActive() { return exports_.isControlActive(); }
 
 bool Module::CallGaugeRoutine(int routine, uint32_t value) {
-    void** linkage = reinterpret_cast<void**>(Find("Linkage"));
-    if (!linkage || routine < 1 || routine > GaugeRoutineCount)
-        return false;
-    void** header = static_cast<void**>(linkage[LinkageGaugesWord]);
-    void* proc = header[GaugeFirstRoutineWord + routine - 1];
-    if (GaugeRoutineTakesValue(routine))
-        reinterpret_cast<void(__stdcall*)(uint32_t)>(proc)(value);
-    else
-        reinterpret_cast<Routine>(proc)();
-    return true;
+    return hostkit::CallGaugeRoutine(exports_, routine, value);
 }
 
 }  // namespace standin

@@ -10,13 +10,14 @@
 #include <cstdint>
 #include <string>
 
-#include "control/wheel_settings.h"
-#include "control/wheel_turn.h"
+#include "hostkit/exports.h"
+#include "module/settings/wheel_settings.h"
+#include "module/wheel/wheel_turn.h"
 #include "standin/settings_file.h"
 
 namespace standin {
 
-enum class LoadWay { ByName, AsGauge };
+using LoadWay = hostkit::StartWay;
 
 class Module {
 public:
@@ -57,7 +58,6 @@ public:
     int32_t NotchSum() const { return turns_.notchSum; }
 
 private:
-    FARPROC Find(const char* name) const { return GetProcAddress(module_, name); }
     // A reading of the file, whether its settings were taken or kept out.
     void Looked(const SettingsFile& read) {
         lookedFound_ = read.found;
@@ -72,11 +72,8 @@ private:
     bool lookedFound_ = false;  // the file as the last reading found it
     FILETIME lookedWritten_ = {};
     TurnState turns_ = {};
-    typedef void(__stdcall* Routine)();
-    typedef int32_t(__stdcall* Query)();
-    Routine start_ = nullptr, stop_ = nullptr;
-    Routine setControlActive_ = nullptr, setControlInactive_ = nullptr;
-    Query toggleControl_ = nullptr, isControlActive_ = nullptr;
+    hostkit::Exports exports_;
+    hostkit::Routine start_ = nullptr, stop_ = nullptr;
 };
 
 // "on" or "off".

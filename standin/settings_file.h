@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 namespace standin {
 

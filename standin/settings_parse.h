@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 
 namespace standin {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <map>
 
-#include "control/wheel_settings.h"
+#include "module/settings/wheel_settings.h"
 #include "standin/text.h"
 
 namespace standin {

@@ -9,12 +9,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 compile() { "$cxx" -std=c++17 -fsyntax-only -I"$source" "$1" 2>&1; }
 
-cp "$source/control/wheel_settings.cpp" "$work/as_is.cpp"
+cp "$source/module/settings/wheel_settings.cpp" "$work/as_is.cpp"
 compile "$work/as_is.cpp" >/dev/null || { echo "FAIL: the table as it is does not compile" >&2; exit 1; }
 
 # Each row starts with its name in braces and runs to the next row.
 perl -0pe 's/(    \{"Notch",.*?\n)(?=    \{")(    \{"FastWithin",.*?\n)(?=    \{")/$2$1/s' \
-    "$source/control/wheel_settings.cpp" >"$work/swapped.cpp"
+    "$source/module/settings/wheel_settings.cpp" >"$work/swapped.cpp"
 ! cmp -s "$work/as_is.cpp" "$work/swapped.cpp" || { echo "FAIL: the rows were not swapped" >&2; exit 1; }
 set +e
 message=$(compile "$work/swapped.cpp")

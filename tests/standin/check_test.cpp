@@ -10,10 +10,10 @@
 #include <functional>
 #include <iostream>
 
-#include "control/wheel_settings.h"
-#include "tests/bad_settings_files.h"
-#include "tests/reader_facts.h"
-#include "tests/standin/host_run.h"
+#include "module/settings/wheel_settings.h"
+#include "tests/support/bad_settings_files.h"
+#include "tests/support/reader_facts.h"
+#include "tests/support/standin_run.h"
 
 namespace standin_test {
 namespace {
@@ -112,7 +112,7 @@ TEST(SettingsCheck, EachSetUpGivesItsReport) {
     }
 }
 
-// The profile reader's facts (tests/reader_facts.h), which differ between
+// The profile reader's facts (tests/support/reader_facts.h), which differ between
 // readers: the check agrees with the reader on this machine (no report says
 // they disagree) and reports the number the module reads here.
 TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {

@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "control/wheel_settings.h"
-#include "tests/standin/host_run.h"
-#include "tests/standin/zip_reader.h"
+#include "module/settings/wheel_settings.h"
+#include "tests/support/standin_run.h"
+#include "tests/support/zip_reader.h"
 
 namespace standin_test {
 namespace {

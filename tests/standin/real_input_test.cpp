@@ -7,8 +7,8 @@
 
 #include <regex>
 
-#include "tests/standin/host_run.h"
-#include "tests/test_files.h"
+#include "tests/support/standin_run.h"
+#include "tests/support/test_files.h"
 
 namespace standin_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "tests/standin/host_run.h"
+#include "tests/support/standin_run.h"
 
 namespace standin_test {
 namespace {

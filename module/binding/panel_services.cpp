@@ -1,0 +1,56 @@
+#include "module/binding/panel_services.h"
+
+#include "module/sync/calls_under_way.h"
+#include "module/binding/import_table.h"
+
+namespace {
+
+typedef void (__stdcall *SendEventService)(uint32_t event, uint32_t value);
+typedef void (__stdcall *HandlerService)(HostEventHandler handler, void* userData);
+typedef void (__stdcall *ElementService)(void* element);
+typedef void (__stdcall *ElementValueService)(void* element, uint32_t value);
+
+// Read afresh at every call; null while the host has supplied no table.
+void* const* Table() { return static_cast<void* const*>(CurrentPanelServices()); }
+
+// Counted: a host may stop the module from inside the call, and free it
+// before the call returns into the module's code.
+template <typename Service, typename... Arguments>
+void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
+    CallUnderWay counted;
+    reinterpret_cast<Service>(table[entry])(arguments...);
+}
+
+}  // namespace
+
+void SendHostEvent(uint32_t event, uint32_t value) {
+    if (void* const* table = Table()) {
+        EnterHookCall();
+        reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
+        LeaveHookCall();
+    }
+}
+
+bool RegisterHostEventHandler(HostEventHandler handler) {
+    void* const* table = Table();
+    if (table)
+        Call<HandlerService>(table, RegisterEventHandlerEntry, handler, nullptr);
+    return table != nullptr;
+}
+
+bool UnregisterHostEventHandler(HostEventHandler handler) {
+    void* const* table = Table();
+    if (table)
+        Call<HandlerService>(table, UnregisterEventHandlerEntry, handler, nullptr);
+    return table != nullptr;
+}
+
+void CallElementService(PanelServiceEntry entry, void* element) {
+    if (void* const* table = Table())
+        Call<ElementService>(table, entry, element);
+}
+
+void CallElementValueService(PanelServiceEntry entry, void* element, uint32_t value) {
+    if (void* const* table = Table())
+        Call<ElementValueService>(table, entry, element, value);
+}

@@ -1,0 +1,53 @@
+// The settings in effect, with the running state of the wheel's turns that
+// goes with them. A start or a reload reads the settings file into the record
+// not in use and then switches over with one atomic store, so the hook and
+// the handler, on whatever thread, always see one whole record: never old
+// settings mixed with new. Readings happen one at a time, and a reading never
+// rewrites the record a wheel message is being decided on.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "module/settings/wheel_settings.h"
+#include "module/wheel/wheel_turn.h"
+
+struct SettingsRecord {
+    WheelSettings values;
+    TurnState turns;  // written only by the hook, on its thread; fresh in each record
+};
+
+// The record in use. All zero before the first start, when neither the hook
+// nor the handler runs.
+extern std::atomic<SettingsRecord*> SettingsInUse;
+inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory_order_acquire); }
+
+// The hook's hold on the record in use while it decides a wheel message: a
+// reading waits for the hold to end before it rewrites a record. Held for no
+// longer than the decision: never across a call into the host. Plain stores
+// of a count that is odd while the hook decides, as this is on the path of
+// every wheel message: a reading rewrites a record only two switches after
+// it left use, so a decision it must wait for looked at the record in use
+// before the last switch, a whole file reading ago, and its odd count has
+// long been seen by then.
+extern std::atomic<uint32_t> HookDecisions;  // written by the hook's thread only
+inline SettingsRecord* HoldCurrentSettings() {
+    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    return SettingsInUse.load(std::memory_order_acquire);
+}
+inline void LetGoOfSettings() {
+    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+// A start reads the settings of the module's file afresh, every key, into
+// the spare record with no sums and no last turns, and puts it in use,
+// whatever it found (the defaults when there is no file it can read).
+// A reload does the same only when it read a file; otherwise the settings in
+// use stay as they are, sums and all.
+enum ReadingFor { ReadingForStart, ReadingForReload };
+SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose);
+
+// The module the last start read its settings for, for a reload.
+HMODULE SettingsModule();

@@ -1,0 +1,94 @@
+#include "module/wheel/wheel_hook.h"
+
+#include "module/sync/calls_under_way.h"
+#include "module/switching/control_state.h"
+#include "module/settings/settings_in_use.h"
+#include "module/wheel/wheel_over.h"
+#include "module/wheel/wheel_turn.h"
+#include "module/binding/panel_services.h"
+
+namespace {
+
+// A lambda rather than a function, so that the turn rule can inline it.
+constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
+
+}  // namespace
+
+namespace {
+
+// Sends the events; false once a start or a stop came during a send, after
+// which nothing more of the message is sent.
+inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {
+    for (uint32_t n = events.count; n; --n) {
+        SendHostEvent(events.event, 0);
+        if (Lifetime() != lifetime)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// A message counts once, when it is removed from the queue. One that is only
+// peeked at changes nothing and sends nothing; it is decided on a copy of the
+// state so that a host that looks at what it peeks sees what the removal will
+// hand on (WM_NULL where the module will withhold it).
+extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
+    if (!ControlIsOn())
+        return;
+    // One record for the whole message, held so that no reading on another
+    // thread rewrites it meanwhile; let go of before anything is sent.
+    SettingsRecord* in = HoldCurrentSettings();
+    // A message WheelOver leaves alone is as if the control were off for it.
+    if (in->values.WheelOver != OverAnyWindow &&
+        WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
+        LetGoOfSettings();
+        return;
+    }
+    // Every event of the message is decided and all state (sums, last turns,
+    // the streak, a held message) settled by TranslateTurn before the first
+    // send: a host that removes messages inside its send-event service
+    // enters this hook again from there, and each of those messages then
+    // counts on the state this one left, in order; a reload there changes
+    // nothing of this message. Nothing here may change after the first send.
+    // One call of the rule, inlined, for removals and peeks alike.
+    bool removed = (removal & PM_REMOVE) != 0;
+    TurnState unchanged;
+    TurnState* state = &in->turns;
+    if (!removed) {
+        unchanged = in->turns;
+        state = &unchanged;
+    }
+    Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
+    LetGoOfSettings();
+    if (turn.withhold)
+        msg->message = WM_NULL;  // keeps the simulator from acting on it too
+    if (!removed)
+        return;
+    uint32_t lifetime = Lifetime();
+    if (SendEvents(turn.held, lifetime))
+        SendEvents(turn.own, lifetime);
+}
+
+// Every message costs the hook code's test, one comparison and the call on.
+// A negative code is handed on at once, the message unread, as the hook
+// contract asks. The call on is a jump with the hook handle's null slipped in
+// under the return address, so that CallNextHookEx returns straight to
+// Windows: a hook further down the chain that stops and frees the module
+// never returns into this code. The stack the caller sees is the same, as
+// CallNextHookEx takes its four arguments off where the caller put three and
+// the null.
+extern "C" __attribute__((naked)) LRESULT CALLBACK WheelHookProc(int, WPARAM, LPARAM) {
+    asm("    cmpl $0, 4(%esp)\n"             // the hook code
+        "    jl 1f\n"
+        "    movl 12(%esp), %eax\n"          // the message record
+        "    cmpl $0x20A, 4(%eax)\n"         // WM_MOUSEWHEEL
+        "    jne 1f\n"
+        "    pushl %eax\n"
+        "    pushl 12(%esp)\n"               // the removal flag
+        "    call _TranslateWheelMessage@8\n"
+        "1:  popl %ecx\n"
+        "    pushl $0\n"
+        "    pushl %ecx\n"
+        "    jmp *__imp__CallNextHookEx@16\n");
+}

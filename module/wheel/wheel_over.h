@@ -1,0 +1,59 @@
+// Which wheel messages move a lever. The simulator's thread also runs its
+// dialogs, lists and menus: with WheelOver=View, a wheel message aimed at one
+// of those is left alone, as if the control were off for it; Main also leaves
+// alone the wheel over a floating panel (a top-level window with an owner).
+// Windows sends the wheel to the window that will act on it (the focus
+// window, or the one under the cursor), so the message's own window decides.
+// Compiled into the module and into the stand-in host, which says why.
+#pragma once
+
+#include <windows.h>
+
+#include "module/settings/wheel_settings.h"
+
+// The window classes the wheel is left alone over, when the message's window
+// or one of its parents up to its top-level window is of one (compared
+// without case), with the words the stand-in host uses for them.
+struct ControlClass {
+    const WCHAR* name;
+    const char* words;
+};
+constexpr ControlClass LeftAloneClasses[] = {
+    {L"#32770", PILOT_WORDS("a dialog box")},
+    {L"#32768", PILOT_WORDS("a menu")},
+    {L"ListBox", PILOT_WORDS("a list box")},
+    {L"ComboLBox", PILOT_WORDS("a combo box's list")},
+    {L"ComboBox", PILOT_WORDS("a combo box")},
+    {L"Edit", PILOT_WORDS("a text field")},
+    {L"ScrollBar", PILOT_WORDS("a scroll bar")},
+    {L"SysListView32", PILOT_WORDS("a list view")},
+    {L"SysTreeView32", PILOT_WORDS("a tree view")},
+    {L"msctls_trackbar32", PILOT_WORDS("a slider")},
+    {L"msctls_updown32", PILOT_WORDS("an up-down control")},
+    {L"RichEdit20A", PILOT_WORDS("a rich text field")},
+    {L"RichEdit20W", PILOT_WORDS("a rich text field")},
+    {L"RICHEDIT50W", PILOT_WORDS("a rich text field")},
+};
+constexpr int LeftAloneClassCount = sizeof LeftAloneClasses / sizeof LeftAloneClasses[0];
+
+enum LeftAloneReason {
+    NotLeftAlone,
+    OverAControl,        // a class of LeftAloneClasses
+    OverAnIgnoredClass,  // a class the pilot named in IgnoreClass1 to IgnoreClass4
+    InAMenu,
+    MovingOrSizing,
+    OverAnOwnedWindow,   // Main only
+};
+
+struct LeftAlone {
+    LeftAloneReason reason;
+    int index;     // OverAControl: into LeftAloneClasses; OverAnIgnoredClass: 0 for IgnoreClass1
+    HWND window;   // the window whose class or owner decided, if any
+};
+
+// What WheelOver makes of a wheel message for the window (null: for no
+// window, which counts as over the view). Under Any, nothing is asked; else
+// the class of the window and its parents and their owner, answered in the
+// process, then the thread's menu and move state: the one question to the
+// system's server.
+LeftAlone WhyLeftAlone(const WheelSettings& settings, HWND window);

@@ -1,0 +1,285 @@
+// What one wheel message does while the control is on: which route takes it,
+// whether it completes a turn, and which event that turn sends. The hook runs
+// it on every wheel message; the stand-in host runs it beside the module to
+// say why a message sent what it sent, or nothing.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+
+#include "module/settings/wheel_settings.h"
+
+struct TurnState {
+    // From the settings, at start: the flags of the held routes that exist,
+    // and whether the keyboard must be asked about Alt.
+    WORD heldRouteFlags;
+    bool altRouteExists;
+    // A bit for each route whose turns may send more than one event: with
+    // Steps=Each, or Accelerate and FastWithin. The others send one.
+    WORD manyStepRoutes;
+    // Quick turns in a row (FastWithin), all on quickRoute, the route of the
+    // last turn that sent: 0 to 3, where 3 stands for three or more.
+    uint8_t quickTurns;
+    int quickRoute;
+    // Notch mode: the running sum belongs to the route that last added to it.
+    int32_t notchSum;
+    int sumRoute;
+    struct {
+        // The last turn that sent an event, for FastWithin.
+        bool seen;
+        bool forward;
+        DWORD time;
+        // The last message counted (that sent an event or added to the notch
+        // sum), for ReverseGuard.
+        bool counted;
+        bool countedForward;
+        DWORD countedTime;
+    } last[RouteCount];
+    // ReverseGuard: the one message held, its delta as the route turns it.
+    struct {
+        bool waiting;
+        int route;
+        int32_t delta;
+        DWORD time;
+    } held;
+};
+
+enum TurnOutcome {
+    ModifierNotHeld,  // no route takes the message
+    NothingToAdd,     // notch mode, delta 0
+    NoEventThatWay,   // notch mode: the route sends nothing for either turn that way
+    PartOfANotch,     // notch mode: added to the sum, which holds no whole notch
+    Turned,
+    HeldBack,         // ReverseGuard: a lone turn the other way, held until the next one counted
+};
+
+// What became of a message ReverseGuard held, at the next message counted.
+enum HeldFate : uint8_t {
+    NoneHeld,      // no message was held
+    HeldCountsNow, // confirmed: it counts first, as of the time it came
+    HeldForgotten,
+};
+
+// The events of one message: count times the one event; a count of 0 sends nothing.
+struct TurnEvents {
+    uint32_t event;
+    uint32_t count;
+};
+
+struct Turn {
+    TurnOutcome outcome;
+    int route;            // the route that took the message, or -1
+    TurnEvents held;      // HeldCountsNow: the held message's events, sent first
+    TurnEvents own;       // this message's
+    bool withhold;        // the message reaches the simulator as WM_NULL
+    HeldFate heldFate;
+};
+
+// Every start and every reload begins with no sums, no last turns, no streak
+// and nothing held.
+inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
+    state.heldRouteFlags = 0;
+    state.manyStepRoutes = 0;
+    for (int route = MainRoute; route < RouteCount; ++route) {
+        const RouteSettings& r = settings.Routes[route];
+        if (route != MainRoute && r.Exists)
+            state.heldRouteFlags |= RouteTable[route].keyFlag;
+        if (r.Steps == StepEachNotch || (r.Accelerate > 1 && settings.FastWithin))
+            state.manyStepRoutes |= WORD(1u << route);
+        state.last[route].seen = false;
+        state.last[route].counted = false;
+    }
+    state.altRouteExists = settings.Routes[AltRoute].Exists;
+    state.quickTurns = 0;
+    state.quickRoute = MainRoute;
+    state.notchSum = 0;
+    state.sumRoute = MainRoute;
+    state.held.waiting = false;
+}
+
+// The first held route whose key or button is held, else the main route while
+// its modifier is held; -1 for none. Without held routes this is the modifier
+// test alone; the keyboard is asked about Alt only when it matters.
+template <typename AltHeld>
+int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltHeld altHeld) {
+    WORD held = keys & state.heldRouteFlags;
+    if (held | state.altRouteExists) {
+        for (int route = CtrlRoute; route < RouteCount; ++route)
+            if (route == AltRoute ? state.altRouteExists && altHeld()
+                                  : (held & RouteTable[route].keyFlag) != 0)
+                return route;
+    }
+    switch (settings.Modifier) {
+    case ShiftModifier:
+        return keys & MK_SHIFT ? MainRoute : -1;
+    case CtrlModifier:
+        return keys & MK_CONTROL ? MainRoute : -1;
+    case AltModifier:  // the wheel message carries no Alt flag
+        return altHeld() ? MainRoute : -1;
+    case NoModifier:
+        break;
+    }
+    return MainRoute;
+}
+
+// Adds the delta to the route's running sum; true when the sum holds one
+// whole notch or more, which are taken off it and whose size is returned.
+// A turn the other way first forgets a part-notch.
+inline bool TakeWholeNotches(TurnState& state, int route, int32_t delta, uint32_t notch,
+                             uint32_t& size) {
+    if (state.sumRoute != route) {
+        state.sumRoute = route;
+        state.notchSum = 0;
+    }
+    if ((state.notchSum > 0 && delta < 0) || (state.notchSum < 0 && delta > 0))
+        state.notchSum = 0;
+    state.notchSum += delta;
+    uint32_t magnitude = state.notchSum < 0 ? uint32_t(-state.notchSum) : uint32_t(state.notchSum);
+    if (magnitude < notch)
+        return false;
+    size = magnitude - magnitude % notch;
+    state.notchSum += state.notchSum < 0 ? int32_t(size) : -int32_t(size);
+    return true;
+}
+
+// A turn's event: strictly greater than Sensitivity is fast, and so is a
+// quick turn, one within FastWithin of the route's last turn the same way.
+// The millisecond counter wraps every 49.7 days; the unsigned difference
+// does not mind.
+inline uint32_t TurnEvent(const WheelSettings& settings, const TurnState& state, int route,
+                          bool forward, uint32_t size, DWORD time, bool& quick) {
+    const auto& last = state.last[route];
+    quick = settings.FastWithin && last.seen && last.forward == forward &&
+            DWORD(time - last.time) <= settings.FastWithin;
+    bool fast = size > settings.Sensitivity || quick;
+    return settings.Routes[route].Events[(forward ? ForwardSlowTurn : BackSlowTurn) + fast];
+}
+
+// Counts one message of the route, its delta as the route turns it: in notch
+// mode it adds to the sum, and a message that makes a turn sends its events,
+// every one of the kind the turn's size and speed choose. Steps=Each sends
+// one a whole notch (of Notch, else of 120), at least one; a quick turn
+// after two quick ones in a row on the route sends Accelerate times as many;
+// none sends more than MaxSteps. A turn that sends is the route's last turn
+// and moves the streak; one that sends nothing changes neither.
+// Inlined on the path of every wheel message.
+inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettings& settings,
+                                                              TurnState& state, int route,
+                                                              int32_t delta, DWORD time,
+                                                              TurnEvents& events) {
+    bool forward = delta >= 0;
+    uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
+    if (settings.Notch && !TakeWholeNotches(state, route, delta, settings.Notch, size))
+        return PartOfANotch;
+    bool quick;
+    events.event = TurnEvent(settings, state, route, forward, size, time, quick);
+    if (!events.event)
+        return Turned;
+    auto& last = state.last[route];
+    last.seen = true;
+    last.forward = forward;
+    last.time = time;
+    events.count = 1;
+    if (!(state.manyStepRoutes & (1u << route))) {
+        state.quickTurns = 0;  // a turn here ends a streak elsewhere, and this route starts none
+        return Turned;
+    }
+    state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
+    state.quickRoute = route;
+    const RouteSettings& r = settings.Routes[route];
+    uint32_t count = 1;
+    if (r.Steps == StepEachNotch) {
+        count = size / (settings.Notch ? settings.Notch : 120);
+        count += !count;
+    }
+    if (state.quickTurns == 3 && r.Accelerate > 1)
+        count *= r.Accelerate;
+    events.count = count < settings.MaxSteps ? count : settings.MaxSteps;
+    return Turned;
+}
+
+// A held message that counts now: rare, so called rather than inlined.
+__attribute__((noinline)) inline void CountHeldMessage(const WheelSettings& settings, TurnState& state,
+                                                       int route, int32_t delta, DWORD time,
+                                                       TurnEvents& events) {
+    CountMessage(settings, state, route, delta, time, events);
+}
+
+// ReverseGuard, for a message the module counts: true when the message is
+// held, a lone turn the other way within ReverseGuard of the last message
+// counted on its route. A message held before is decided first: one the same
+// way on the same route within ReverseGuard of it counts now, before this
+// one (its events in turn.held); any other forgets it.
+// Out of line: only ReverseGuard calls it.
+__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings,
+                                                           TurnState& state, int32_t delta, DWORD time,
+                                                           Turn& turn) {
+    bool forward = delta >= 0;
+    auto& held = state.held;
+    if (held.waiting) {
+        held.waiting = false;
+        bool confirms = held.route == turn.route && (held.delta >= 0) == forward &&
+                        DWORD(time - held.time) <= settings.ReverseGuard;
+        turn.heldFate = confirms ? HeldCountsNow : HeldForgotten;
+        if (confirms)
+            CountHeldMessage(settings, state, turn.route, held.delta, held.time, turn.held);
+    }
+    auto& last = state.last[turn.route];
+    if (turn.heldFate != HeldCountsNow && last.counted && last.countedForward != forward &&
+        DWORD(time - last.countedTime) <= settings.ReverseGuard) {
+        held = {true, turn.route, delta, time};
+        return true;
+    }
+    last.counted = true;
+    last.countedForward = forward;
+    last.countedTime = time;
+    return false;
+}
+
+// wParam and time as the retrieved message has them. A message is withheld
+// (with the route's PassOn off) only when the module acts on it: when it sends
+// an event, in notch mode when it adds to the sum, or when ReverseGuard holds it.
+template <typename AltHeld>
+Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
+                   AltHeld altHeld) {
+    Turn turn;
+    turn.outcome = ModifierNotHeld;
+    turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld);
+    turn.held.event = 0;
+    turn.held.count = 0;
+    turn.own.event = 0;
+    turn.own.count = 0;
+    turn.withhold = false;
+    turn.heldFate = NoneHeld;
+    if (turn.route < 0)
+        return turn;
+    const RouteSettings& route = settings.Routes[turn.route];
+    // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
+    // so that an inverted -32768 is a forward turn of 32768.
+    int32_t delta = int16_t(HIWORD(wParam));
+    if (route.Invert)
+        delta = -delta;
+    if (settings.Notch) {
+        // A direction that sends nothing adds nothing, so a turn that way
+        // neither takes the sum nor is kept from the simulator.
+        const uint32_t* events = route.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
+        if (delta == 0 || !(events[0] | events[1])) {
+            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
+            return turn;
+        }
+    }
+    if (settings.ReverseGuard) {
+        // Without Notch, a message counts when it sends an event.
+        bool quick;
+        uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
+        bool counts = settings.Notch || TurnEvent(settings, state, turn.route, delta >= 0, size, time, quick);
+        if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
+            turn.outcome = HeldBack;
+            turn.withhold = !route.PassOn;
+            return turn;
+        }
+    }
+    turn.outcome = CountMessage(settings, state, turn.route, delta, time, turn.own);
+    turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.held.event);
+    return turn;
+}

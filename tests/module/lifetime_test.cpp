@@ -1,0 +1,342 @@
+// Every order in which a host may start, stop and free the module, on any
+// thread: no code of the module runs once it is unmapped, and starts and
+// stops made at once leave one hook and one registration, or none.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "tests/support/simulator_thread.h"
+#include "tests/support/module_test.h"
+
+namespace fake {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+typedef void(__stdcall* Routine)();
+
+bool Mapped(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
+
+class LifetimeTest : public ModuleTest {};
+
+// The host frees the started module, then stops it through the pointer it
+// kept: the module's own reference is the last one, and the stop drops it
+// without returning into the unmapped module.
+TEST_F(LifetimeTest, AHostThatFreesTheStartedModuleAndThenStopsItUnloadsIt) {
+    TestHook next;
+    ModuleCopy& copy = StartByName();
+    Routine stop = reinterpret_cast<Routine>(copy.Export("DLLStop"));
+    std::string path = copy.Path();
+    ASSERT_TRUE(FreeLibrary(copy.Handle()));
+    copy.Forget();
+    ASSERT_TRUE(Mapped(path)) << "the started module holds a reference on itself";
+    stop();
+    EXPECT_EQ(ProcessorFaultCount(), 0u);
+    EXPECT_FALSE(Mapped(path));
+    EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    TurnWheel(120);
+    EXPECT_EQ(next.seen.size(), 1u);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+}
+
+// While the host thread is inside the module's hook (a slow GetKeyState,
+// asked for Modifier=Alt), another thread stops the module and frees it.
+std::atomic<DWORD> KeyStateDelay{0};
+HANDLE InsideKeyState;
+SHORT WINAPI SlowAltHeld(int) {
+    SetEvent(InsideKeyState);
+    Sleep(KeyStateDelay);
+    return SHORT(0x8000);
+}
+
+TEST_F(LifetimeTest, AStopAndFreeOnAnotherThreadWhileTheHookRunsDoNotFault) {
+    InsideKeyState = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    KeyStateDelay = 20;
+    const int trials = 40;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(trial);
+        ModuleCopy copy;
+        HMODULE handle = copy.Load();
+        copy.WriteFile("WheelThrottle.ini", "[Config]\nModifier=Alt\n");
+        copy.SupplyThroughPanels();
+        copy.Start();
+        copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&SlowAltHeld));
+        Routine stop = reinterpret_cast<Routine>(copy.Export("DLLStop"));
+        HostThread other;
+        other.Begin([&] {
+            WaitForSingleObject(InsideKeyState, 5000);
+            stop();
+            FreeLibrary(handle);
+        });
+        TurnWheel(120);  // the other thread stops and frees the module meanwhile
+        other.Wait();
+        copy.Forget();
+        ASSERT_EQ(ProcessorFaultCount(), 0u);
+        // The turn under way may finish; nothing after it is sent.
+        EXPECT_LE(TakeEvents().size(), 1u);
+        TurnWheel(120);
+        EXPECT_THAT(TakeEvents(), IsEmpty());
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+        EXPECT_EQ(LiveHookCount(), 0u);
+    }
+    CloseHandle(InsideKeyState);
+}
+
+// A call into the module is under way on another thread (the handler
+// playing the switch sound, a gauge routine's call into the host, both
+// widened) while the hook's own thread stops the module and frees it.
+HANDLE InsideTheCall;
+BOOL WINAPI SlowSound(UINT) {
+    SetEvent(InsideTheCall);
+    Sleep(20);
+    return TRUE;
+}
+
+struct UnderWayCase {
+    const char* name;
+    const char* settings;
+    void (*widen)(ModuleCopy& copy);
+    void (*call)(ModuleCopy& copy);
+};
+
+const UnderWayCase UnderWayCases[] = {
+    {"the handler's sound", "[Config]\nSwitchSound=1\n",
+     [](ModuleCopy& copy) {
+         copy.ReplaceImport("USER32.dll", "MessageBeep", reinterpret_cast<void*>(&SlowSound));
+     },
+     [](ModuleCopy&) { DispatchHostEvent(DefaultToggle); }},
+    {"a gauge routine", "",
+     [](ModuleCopy&) {
+         DuringService(GaugeRoutine1Entry, [] {
+             SetEvent(InsideTheCall);
+             Sleep(20);
+         });
+     },
+     [](ModuleCopy& copy) {
+         const uint32_t* linkage = reinterpret_cast<const uint32_t*>(copy.Export("Linkage"));
+         const uint32_t* header = reinterpret_cast<const uint32_t*>(uintptr_t(linkage[LinkageGaugesWord]));
+         reinterpret_cast<Routine>(uintptr_t(header[GaugeFirstRoutineWord]))();
+     }},
+};
+
+TEST_F(LifetimeTest, AStopAndFreeWhileACallIsUnderWayOnAnotherThreadDoNotFault) {
+    InsideTheCall = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    for (const UnderWayCase& c : UnderWayCases) {
+        for (int trial = 0; trial < 10; ++trial) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", trial " << trial);
+            ModuleCopy copy;
+            HMODULE handle = copy.Load();
+            copy.WriteFile("WheelThrottle.ini", c.settings);
+            copy.SupplyThroughPanels();
+            copy.Start();
+            c.widen(copy);
+            HostThread other;
+            other.Begin([&] { c.call(copy); });
+            WaitForSingleObject(InsideTheCall, 5000);
+            copy.Stop();  // on the hook's own thread
+            FreeLibrary(handle);
+            copy.Forget();
+            other.Wait();
+            DuringService(GaugeRoutine1Entry, nullptr);
+            ASSERT_EQ(ProcessorFaultCount(), 0u);
+        }
+    }
+    CloseHandle(InsideTheCall);
+}
+
+// Reading the settings takes its time (widened here to a millisecond a key),
+// so that starts and stops on two threads at once overlap.
+UINT WINAPI SlowProfileInt(LPCWSTR section, LPCWSTR key, INT fallback, LPCWSTR path) {
+    Sleep(1);
+    return GetPrivateProfileIntW(section, key, fallback, path);
+}
+
+struct AtOnceCase {
+    const char* name;
+    char first, second;  // s: start, p: stop, on two threads at once, after the set-up
+    bool startedBefore;
+};
+
+const AtOnceCase AtOnceCases[] = {
+    {"two starts", 's', 's', false},
+    {"two starts, started before", 's', 's', true},
+    {"two stops", 'p', 'p', true},
+    {"a start and a stop", 's', 'p', true},
+    {"a stop and a start", 'p', 's', true},
+};
+
+TEST_F(LifetimeTest, StartsAndStopsAtOnceOnTwoThreadsLeaveOneHookAndOneRegistrationOrNone) {
+    HostThread a, b;
+    for (const AtOnceCase& c : AtOnceCases) {
+        for (int trial = 0; trial < 6; ++trial) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", trial " << trial);
+            ModuleCopy copy;
+            copy.Load();
+            copy.SupplyThroughPanels();
+            copy.ReplaceImport("KERNEL32.dll", "GetPrivateProfileIntW",
+                               reinterpret_cast<void*>(&SlowProfileInt));
+            if (c.startedBefore)
+                a.Do([&] { copy.Start(); });
+            // Stops of the host's own unregistration take their time too.
+            DuringService(UnregisterEventHandlerEntry, [] { Sleep(5); });
+            auto run = [&](char op) { return [&copy, op] { op == 's' ? copy.Start() : copy.Stop(); }; };
+            a.Begin(run(c.first));
+            b.Begin(run(c.second));
+            a.Wait();
+            b.Wait();
+            DuringService(UnregisterEventHandlerEntry, nullptr);
+
+            size_t handlers = RegisteredHandlerCount(), hooks = LiveHookCount();
+            EXPECT_EQ(handlers, hooks) << "a handler without its hook, or the other way round";
+            EXPECT_LE(handlers, 1u);
+            a.Do([] { TurnWheel(120); });
+            b.Do([] { TurnWheel(120); });
+            EXPECT_EQ(TakeEvents().size(), hooks) << "one event from the one hook";
+            copy.SetControlActive();
+            DispatchHostEvent(DefaultToggle);
+            EXPECT_EQ(copy.IsControlActive(), handlers ? 0 : 1) << "flipped once, or not at all";
+
+            copy.Stop();
+            copy.SetControlActive();
+            a.Do([] { TurnWheel(120); });
+            b.Do([] { TurnWheel(120); });
+            EXPECT_THAT(TakeEvents(), IsEmpty()) << "a hook left behind after the stop";
+            EXPECT_EQ(RegisteredHandlerCount(), 0u);
+            EXPECT_EQ(LiveHookCount(), 0u);
+            ASSERT_THAT(HostFaults(), IsEmpty());
+        }
+    }
+}
+
+// The host answers the stop's unregistration by starting the module again:
+// the start stays whole, with its own hook and registration, and the stop
+// takes away only what was there before it.
+TEST_F(LifetimeTest, AStartFromInsideTheStopEndsFullyStarted) {
+    ModuleCopy& copy = StartByName();
+    Routine start = reinterpret_cast<Routine>(copy.Export("DLLStart"));
+    bool done = false;
+    TolerateOverlappingHooks(true);  // the new hook comes before the old one goes
+    DuringService(UnregisterEventHandlerEntry, [&] {
+        if (!done) {
+            done = true;
+            start();
+        }
+    });
+    copy.Stop();
+    DuringService(UnregisterEventHandlerEntry, nullptr);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(RegisteredHandlerCount(), 1u);
+    EXPECT_EQ(LiveHookCount(), 1u);
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    DispatchHostEvent(DefaultToggle);
+    EXPECT_EQ(copy.IsControlActive(), 0);
+    copy.Stop();
+    EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    EXPECT_EQ(LiveHookCount(), 0u);
+}
+
+// The host stops and frees the module from inside one of the start's own
+// calls out that are not the host's services (the hook's installation, the
+// settings' reading): the start goes on in a module that stays mapped
+// (pinned), and returns safely.
+std::function<void()> DuringCallOut;
+void* CalledOut;  // what the import slot held: the system's function, or the hook recorder's
+HHOOK WINAPI HookingWithAStop(int id, HOOKPROC proc, HINSTANCE instance, DWORD thread) {
+    if (DuringCallOut)
+        std::exchange(DuringCallOut, nullptr)();
+    return reinterpret_cast<decltype(&SetWindowsHookExA)>(CalledOut)(id, proc, instance, thread);
+}
+DWORD WINAPI ReadingWithAStop(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR value, DWORD size,
+                              LPCWSTR path) {
+    if (DuringCallOut)
+        std::exchange(DuringCallOut, nullptr)();
+    return reinterpret_cast<decltype(&GetPrivateProfileStringW)>(CalledOut)(section, key, fallback, value,
+                                                                            size, path);
+}
+
+TEST_F(LifetimeTest, AStopAndFreeFromInsideAStartsCallOutPinTheModule) {
+    struct {
+        const char* name;
+        const char* dll;
+        const char* function;
+        void* with;
+    } cases[] = {
+        {"installing the hook", "USER32.dll", "SetWindowsHookExA", reinterpret_cast<void*>(&HookingWithAStop)},
+        {"reading the settings", "KERNEL32.dll", "GetPrivateProfileStringW",
+         reinterpret_cast<void*>(&ReadingWithAStop)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy copy;
+        HMODULE handle = copy.Load();
+        copy.WriteFile("WheelThrottle.ini", "[Config]\nSensitivity=60\n");
+        copy.SupplyThroughPanels();
+        CalledOut = copy.ReplaceImport(c.dll, c.function, c.with);
+        Routine stop = reinterpret_cast<Routine>(copy.Export("DLLStop"));
+        std::string path = copy.Path();
+        DuringCallOut = [&] {
+            stop();
+            FreeLibrary(handle);
+        };
+        copy.Start();
+        copy.Forget();
+        EXPECT_EQ(DuringCallOut, nullptr) << "the call out was not made";
+        EXPECT_TRUE(Mapped(path)) << "unpinned: the start went on in an unmapped module";
+        EXPECT_EQ(ProcessorFaultCount(), 0u);
+        stop();  // what the start put in place after the stop
+        EXPECT_EQ(LiveHookCount(), 0u);
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    }
+}
+
+// A second start on another thread moves the hook there, while the first
+// thread may be inside it: the module is pinned, so even a stop on the new
+// thread (which pins nothing itself) and the host's free leave it mapped.
+TEST_F(LifetimeTest, AStartThatMovesTheHookToAnotherThreadPinsTheModule) {
+    HostThread first, second;
+    ModuleCopy copy;
+    HMODULE handle = copy.Load();
+    copy.SupplyThroughPanels();
+    std::string path = copy.Path();
+    first.Do([&] { copy.Start(); });
+    second.Do([&] { copy.Start(); });
+    second.Do([&] { copy.Stop(); });
+    ASSERT_TRUE(FreeLibrary(handle));
+    copy.Forget();
+    EXPECT_TRUE(Mapped(path)) << "the old thread may still be inside the hook";
+}
+
+// The lock on starts, stops and readings counts how deep its owner has
+// entered it: a reload raised inside the start (as the host answers its
+// registration) leaves the lock once, and another thread's stop still waits
+// for the start to end.
+TEST_F(LifetimeTest, AnInnerLeaveOfTheLockLetsNoOtherThreadIn) {
+    HostThread other;
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    std::atomic<bool> stopped{false};
+    bool checked = false;
+    DuringService(RegisterEventHandlerEntry, [&] {
+        DispatchHostEvent(71683);  // enters and leaves the lock again, on this thread
+        other.Begin([&] {
+            copy.Stop();
+            stopped = true;
+        });
+        Sleep(200);
+        EXPECT_FALSE(stopped) << "the other thread's stop ran inside the start";
+        checked = true;
+    });
+    copy.Start();
+    DuringService(RegisterEventHandlerEntry, nullptr);
+    other.Wait();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(RegisteredHandlerCount(), 0u) << "the stop came after the start, and undid it";
+    EXPECT_EQ(LiveHookCount(), 0u);
+}
+
+}  // namespace
+}  // namespace fake

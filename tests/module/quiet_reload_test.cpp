@@ -1,0 +1,160 @@
+// A reload right after a save: the module reads the file once it is quiet
+// (its stamp unchanged for 100 ms, its write time at least that old) and
+// waits for that half a second at most; a file still not quiet then keeps
+// the settings in use. The module's clock is the test's, and an editor acts
+// at given moments of it while the module waits.
+#include <vector>
+
+#include "tests/support/module_clock.h"
+#include "tests/support/module_test.h"
+
+namespace fake {
+namespace {
+
+using ::testing::ElementsAre;
+
+const uint32_t DefaultReload = 71683;
+const std::string Ini = "WheelThrottle.ini";
+const char OldFile[] = "[Config]\nSwitchSound=1\nForward=1\nBack=3\n";
+const char NewFile[] = "[Config]\nSwitchSound=1\nForward=2\nBack=4\n";
+
+enum EditorAction { Save, Append, Hold, Release, Remove, Empty, SaveAhead };
+
+struct EditorStep {
+    long long at;  // ms of the module's clock; 0 and less: before the reload
+    EditorAction action;
+    const char* text;
+};
+
+struct QuietCase {
+    const char* name;
+    std::vector<EditorStep> editor;
+    bool taken;
+    DWORD readBy;  // the clock's time when the reload ends, at the latest (and, taken, at least)
+};
+
+std::vector<EditorStep> SavesEvery(DWORD interval, DWORD until) {
+    std::vector<EditorStep> steps;
+    for (DWORD at = 0; at <= until; at += interval)
+        steps.push_back({at, Save, NewFile});
+    return steps;
+}
+
+const QuietCase QuietCases[] = {
+    {"saved long ago: read at once", {{-5000, Save, NewFile}}, true, 0},
+    {"saved just now: read 100 ms after the save", {{0, Save, NewFile}}, true, 100},
+    {"saved 40 ms ago: read 60 ms later", {{-40, Save, NewFile}}, true, 60},
+    {"saved in two pieces 30 ms apart: read whole",
+     {{0, Save, "[Config]\nSwitchSound=1\nForward=2\n"}, {30, Append, "Back=4\n"}}, true, 130},
+    {"saved every 50 ms for 0.6 s: never quiet", SavesEvery(50, 600), false, 500},
+    {"last saved at 390 ms: quiet just before the bound", SavesEvery(30, 390), true, 490},
+    {"last saved at 420 ms: not quiet by the bound", SavesEvery(30, 420), false, 500},
+    {"held without sharing through the bound", {{-5000, Save, NewFile}, {0, Hold, ""}}, false, 500},
+    {"held until 300 ms", {{-5000, Save, NewFile}, {0, Hold, ""}, {300, Release, ""}}, true, 300},
+    {"emptied, then saved at 200 ms", {{0, Empty, ""}, {200, Save, NewFile}}, true, 300},
+    {"removed, then put in place at 200 ms", {{0, Remove, ""}, {200, Save, NewFile}}, true, 300},
+    {"removed for good", {{0, Remove, ""}}, false, 500},
+    {"emptied for good", {{-5000, Empty, ""}}, false, 500},
+    {"a write time an hour ahead of the clock: read once unchanged for 100 ms",
+     {{0, SaveAhead, NewFile}}, true, 100},
+};
+
+class QuietReloadTest : public ModuleTest {
+protected:
+    void TearDown() override {
+        if (held_ != INVALID_HANDLE_VALUE)
+            CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+        ModuleTest::TearDown();
+    }
+
+    void Act(const ModuleClock& clock, const EditorStep& step) {
+        ModuleCopy& copy = module();
+        std::string path = copy.Folder() + "\\" + Ini;
+        switch (step.action) {
+        case Save:
+        case SaveAhead:
+            copy.WriteFile(Ini, step.text);
+            break;
+        case Append: {
+            HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written = 0;
+            WriteFile(file, step.text, DWORD(strlen(step.text)), &written, nullptr);
+            CloseHandle(file);
+            break;
+        }
+        case Hold:
+            held_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+            return;
+        case Release:
+            CloseHandle(held_);
+            held_ = INVALID_HANDLE_VALUE;
+            return;
+        case Remove:
+            copy.RemoveFile(Ini);
+            return;
+        case Empty:
+            copy.WriteFile(Ini, "");
+            break;
+        }
+        copy.SetWriteTime(Ini, clock.SystemTimeAt(step.action == SaveAhead ? step.at + 3600000 : step.at));
+    }
+
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(QuietReloadTest, AReloadReadsTheFileOnceItIsQuietOrKeepsTheSettings) {
+    for (const QuietCase& c : QuietCases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy& copy = StartByName(OldFile);
+        copy.SavedAgo(Ini, 60000);
+        ModuleClock clock(copy);
+        size_t next = 0;
+        auto actUntil = [&](long long now) {
+            for (; next < c.editor.size() && c.editor[next].at <= now; ++next)
+                Act(clock, c.editor[next]);
+        };
+        actUntil(0);
+        clock.OnSleep([&](DWORD, DWORD to) { actUntil(to); });
+        size_t before = SoundsPlayed().size();
+        DispatchHostEvent(DefaultReload);
+        DWORD ended = clock.Now();
+        clock.OnSleep(nullptr);
+        std::vector<UINT> sounds = SoundsPlayed();
+        EXPECT_THAT(std::vector<UINT>(sounds.begin() + long(before), sounds.end()),
+                    ElementsAre(c.taken ? UINT(MB_OK) : UINT(MB_ICONHAND)));
+        TurnWheel(120);
+        TurnWheel(-120);
+        if (c.taken) {
+            EXPECT_THAT(TakeEvents(), ElementsAre(2u, 4u));
+            EXPECT_GE(ended, c.readBy) << "read before the file was quiet";
+            EXPECT_LE(ended, c.readBy + 20) << "read later than the file was quiet";
+        } else {
+            EXPECT_THAT(TakeEvents(), ElementsAre(1u, 3u));
+            EXPECT_GE(ended, 500u) << "gave up before its bound";
+            EXPECT_LE(ended, 510u) << "waited past its bound";
+        }
+        if (held_ != INVALID_HANDLE_VALUE)
+            CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
+}
+
+// A start reads the file as it finds it, however freshly saved: the
+// simulator is loading, and the pilot has a reload to read it again.
+TEST_F(QuietReloadTest, AStartReadsAFreshlySavedFileAtOnce) {
+    ModuleCopy& copy = Load();
+    copy.WriteFile(Ini, NewFile);
+    copy.SupplyThroughPanels();
+    ModuleClock clock(copy);
+    copy.Start();
+    EXPECT_EQ(clock.Sleeps(), 0u);
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(2u));
+}
+
+}  // namespace
+}  // namespace fake

@@ -1,0 +1,38 @@
+#include "tests/support/simulator_thread.h"
+
+namespace fake {
+
+HostThread::HostThread()
+    : go_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      done_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      thread_([this] { Run(); }) {
+    WaitForSingleObject(done_, INFINITE);  // its queue is there
+}
+
+HostThread::~HostThread() {
+    Begin([this] { quit_ = true; });
+    thread_.join();
+    CloseHandle(go_);
+    CloseHandle(done_);
+}
+
+void HostThread::Begin(std::function<void()> work) {
+    work_ = std::move(work);
+    SetEvent(go_);
+}
+
+void HostThread::Wait() { WaitForSingleObject(done_, INFINITE); }
+
+void HostThread::Run() {
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue
+    id_ = GetCurrentThreadId();
+    SetEvent(done_);
+    while (!quit_) {
+        WaitForSingleObject(go_, INFINITE);
+        work_();
+        SetEvent(done_);
+    }
+}
+
+}  // namespace fake

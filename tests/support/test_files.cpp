@@ -1,0 +1,32 @@
+#include "tests/support/test_files.h"
+
+#include <windows.h>
+
+#include "hostkit/module_files.h"
+
+namespace test_files {
+
+std::wstring Wide(const std::string& utf8) { return hostkit::Wide(utf8); }
+std::wstring LongPath(const std::string& utf8) { return hostkit::LongPath(utf8); }
+std::string Utf8(const std::wstring& wide) { return hostkit::Utf8(wide); }
+
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(LongPath(folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = Utf8(found.cFileName);
+            if (name == "." || name == "..")
+                continue;
+            std::string path = folder + "\\" + name;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(LongPath(path).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(LongPath(folder).c_str());
+}
+
+}  // namespace test_files
