@@ -215,7 +215,7 @@ TEST_F(PackageTest, ReportingAProblemAsksForTheVersionTheCheckAndTheSettings) {
     std::string install, readme;
     for (const std::string& line : Part(Entry("INSTALL.txt"), "Reporting a problem", "Uninstalling"))
         install += line + "\n";
-    for (const std::string& line : Part(readme_, "### Reporting a problem", "## "))
+    for (const std::string& line : Part(readme_, "## Reporting a problem", "## "))
         readme += line + "\n";
     install = Flowing(install);
     readme = Flowing(readme);
