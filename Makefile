@@ -47,7 +47,8 @@ dist: configure
 	    { tail -n 40 $(BUILD)/dist-build.log; exit 1; }
 	@for zip in $(BUILD)/WheelThrottle-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
 
-# The tests as a zip that runs on Windows: see the README's Testing on Windows.
+# The tests as a zip that runs on Windows: see the developer's guide's Testing
+# on Windows (docs/developers-guide.md).
 windows-kit: configure
 	@cmake --build $(BUILD) --target windows_kit -j $(JOBS) -- --no-print-directory >$(BUILD)/kit-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/kit-build.log; exit 1; }
@@ -58,9 +59,10 @@ footprint: configure
 	@cmake --build $(BUILD) --target footprint -- --no-print-directory
 
 # Nanoseconds per retrieved message without a hook, with an empty hook and with
-# the module, under Wine. Run by hand; see the README. Wine and its server share
-# one processor, which makes their round trips far steadier; the virtual display
-# is there for the window that the WheelOver mixes send the wheel to.
+# the module, under Wine. Run by hand; see the developer's guide's Cost and
+# footprint. Wine and its server share one processor, which makes their round
+# trips far steadier; the virtual display is there for the window that the
+# WheelOver mixes send the wheel to.
 BENCH_ARGS ?= --rounds 201 --messages 2000
 bench: configure
 	@cmake --build $(BUILD) --target hook_bench -j $(JOBS) -- --no-print-directory >$(BUILD)/bench-build.log 2>&1 || \

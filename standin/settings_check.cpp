@@ -681,7 +681,7 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
                           "event, so it is no route: with " + RouteTable[route].section +
                           " held the wheel takes the main route");
     // An event key beside a lever overrides the lever's event for that
-    // turn, as the README describes: worth saying, not a mistake.
+    // turn, as the pilot's guide describes: worth saying, not a mistake.
     for (int route = MainRoute; route < RouteCount; ++route) {
         const RouteSettings& r = s.Routes[route];
         if (r.Lever == NoLever)

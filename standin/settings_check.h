@@ -15,7 +15,7 @@ namespace standin {
 struct CheckResult {
     // What the module cannot use as meant, in the file's line order.
     std::vector<std::string> warnings;
-    // Settings that work as the README describes, but are worth saying (a
+    // Settings that work as the pilot's guide describes, but are worth saying (a
     // lever's event overridden): they leave the check's answer clean.
     std::vector<std::string> notes;
 };

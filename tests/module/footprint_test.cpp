@@ -57,7 +57,8 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
         << "a module of a windowed program, not a console one";
 }
 
-// The build's limit; the aim stays 16 KiB (the README says where the DLL stands).
+// The build's limit; the aim stays 16 KiB (the developer's guide says where the
+// DLL stands).
 TEST_F(FootprintTest, DllWithItsResourcesIsAtMost20KiB) {
     ModuleCopy& copy = Load();
     WIN32_FILE_ATTRIBUTE_DATA data;

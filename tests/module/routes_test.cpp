@@ -96,7 +96,7 @@ const RouteCase Cases[] = {
     {"Modifier=Alt\n[Alt]\nForward=1\nBack=2\n", 120, 0, true, 1, Null},
     {"Modifier=Alt\n[Ctrl]\nForward=1\nBack=2\n", -120, 0, true, BackSlow, Wheel},
     {"Modifier=Alt\n[Ctrl]\nForward=1\nBack=2\n", -120, Ctrl, true, 2, Null},
-    // A switching event number is sent like any other (the README warns).
+    // A switching event number is sent like any other (the pilot's guide warns).
     {"[Shift]\nForward=71682\nBack=2\n", 120, Shift, false, DefaultToggle, Null},
     // Sensitivity applies to every route.
     {"Sensitivity=10\n[Ctrl]\nForward=1\nForwardFast=3\nBack=2\n", 11, Ctrl, false, 3, Null},

@@ -1,11 +1,12 @@
 // The package a pilot downloads: the zip holds exactly the module, the sample
 // settings, the stand-in host, the install text, the changelog and the
 // licence, at its top level; it is small; the sample states every key of the
-// settings table with its words; the README and the install text say what the
-// tables hold; and the stand-in host run from the unpacked files finds the
-// sample and works.
+// settings table with its words; the install text is the pilot's guide, word
+// for word, and the guide says what the tables hold; and the stand-in host
+// run from the unpacked files finds the sample and works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -56,12 +57,13 @@ protected:
         std::string error;
         ASSERT_TRUE(ReadZip(zip_, entries_, error)) << error;
         ASSERT_TRUE(ReadFile(TestData("README.md"), readme_));
+        ASSERT_TRUE(ReadFile(TestData("pilots-guide.md"), guide_));
     }
     std::string Entry(const std::string& name) {
         auto found = entries_.find(name);
         return found == entries_.end() ? "" : found->second;
     }
-    std::string zip_, readme_;
+    std::string zip_, readme_, guide_;
     std::map<std::string, std::string> entries_;
 };
 
@@ -76,9 +78,9 @@ TEST_F(PackageTest, HoldsItsFilesAtItsTopLevelAndIsSmall) {
     EXPECT_EQ(names, PackedFiles) << "files in no folder, so that unpacked into the module folder the "
                                      "DLL is where the simulator looks for it";
     EXPECT_LE(zip_.size(), 300u * 1024u);
-    // The README's table of the zip's files, between its Installing heading and the steps.
+    // The guide's table of the zip's files.
     std::set<std::string> listed;
-    for (const std::string& line : Part(readme_, "### Installing", "1."))
+    for (const std::string& line : Part(guide_, "## What is in the zip", "## "))
         if (line.compare(0, 3, "| `") == 0)
             listed.insert(line.substr(3, line.find('`', 3) - 3));
     EXPECT_EQ(listed, PackedFiles);
@@ -89,17 +91,34 @@ TEST_F(PackageTest, HoldsItsFilesAtItsTopLevelAndIsSmall) {
     EXPECT_TRUE(Entry("WheelThrottleHost.exe") == host) << "the packed host is not the built one";
 }
 
+// The words of a text, split at any white space.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A text with each run of white space made one space, so that a phrase is
+// found wherever a line happens to break it.
+std::string Flowing(const std::string& text) {
+    std::string flowing;
+    for (const std::string& word : Words(text))
+        flowing += (flowing.empty() ? "" : " ") + word;
+    return flowing;
+}
+
 TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
-    std::string install = Entry("INSTALL.txt");
-    EXPECT_TRUE(Has(install, "\r\n")) << "Windows line ends";
+    std::string install = Entry("INSTALL.txt"), flowing = Flowing(install);
     EXPECT_TRUE(Has(install, "Wheel Throttle " + Version));
     for (const char* topic :
          {"32-bit simulator", "Uninstalling", "--check", "bind it in", "PassOn=0", "Routes", "Notch=120",
           "FastWithin", "raw input", "DirectInput", "throttle up a small step", "throttle up a big step",
           "throttle down a small step", "throttle down a big step", "SwitchSound", "WheelOver=View",
           "--windows", "at the reload event", "Steps=Each", "Accelerate=3", "MaxSteps", "ReverseGuard",
-          "the aircraft's, not the module's"})
-        EXPECT_TRUE(Has(install, topic)) << "INSTALL.txt says nothing of " << topic;
+          "the aircraft's, not the module's", "It does nothing", "The first flight"})
+        EXPECT_TRUE(Has(flowing, topic)) << "INSTALL.txt says nothing of " << topic;
     for (uint32_t event : Levers[ThrottleLever].events)
         EXPECT_TRUE(Has(install, std::to_string(event))) << event;
     for (const SwitchRoleInfo& role : SwitchRoles)
@@ -109,19 +128,85 @@ TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
     for (const std::string& line : Part(install, "Uninstalling", "Licence"))
         uninstall += line + "\n";
     for (const char* topic : {"WheelThrottle.dll", "WheelThrottle.ini", "WheelThrottleHost.exe", "key bindings"})
-        EXPECT_TRUE(Has(uninstall, topic)) << "Uninstalling does not name " << topic;
-    // Its options list names every key, as a pilot looks a key up there.
-    std::string options;
-    for (const std::string& line : Part(install, "Options", "Levers"))
-        options += line + "\n";
-    for (const SettingsKeyInfo& key : SettingsKeys)
-        EXPECT_TRUE(Has(options, key.name) || (key.kind == ClassKind && Has(options, "IgnoreClass4")))
-            << "INSTALL.txt's Options say nothing of " << key.name;
+        EXPECT_TRUE(Has(Flowing(uninstall), topic)) << "Uninstalling does not name " << topic;
     for (const SwitchRoleInfo& role : SwitchRoles)
         EXPECT_TRUE(Has(uninstall, std::to_string(SettingsKeys[role.key].fallback)))
             << "Uninstalling does not name the binding of " << role.word;
-    for (const LeverInfo& lever : Levers)
-        EXPECT_TRUE(Has(install, std::string("\n    ") + lever.name + " ")) << "no lever " << lever.name;
+    // Every lever starts a row of the text's lever table, as a pilot looks one up.
+    std::vector<std::string> lines = Lines(install);
+    for (const LeverInfo& lever : Levers) {
+        std::string row = std::string("  ") + lever.name + " ";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.compare(0, row.size(), row) == 0; }))
+            << "no row of lever " << lever.name;
+    }
+}
+
+// The words of the pilot's guide as the install text shows them: without
+// the Markdown marks (heading hashes, code fences, table pipes and separator
+// rows, backticks, bold stars), and with the version after the title.
+std::vector<std::string> GuideWords(const std::string& guide) {
+    std::vector<std::string> words;
+    for (std::string line : Lines(guide)) {
+        size_t indent = line.find_first_not_of(' ');
+        if (indent != std::string::npos && line.compare(indent, 3, "```") == 0)
+            continue;
+        if (line.compare(0, 1, "|") == 0 && line.find_first_not_of("|-: ") == std::string::npos)
+            continue;
+        bool title = line.compare(0, 2, "# ") == 0;
+        line.erase(0, title ? 2 : line.compare(0, 3, "## ") == 0 ? 3 : 0);
+        std::string plain;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line.compare(i, 2, "**") == 0)
+                ++i;
+            else if (line[i] != '`')
+                plain += line[i] == '|' ? ' ' : line[i];
+        for (const std::string& word : Words(plain))
+            words.push_back(word);
+        if (title)
+            words.push_back(Version);
+    }
+    return words;
+}
+
+// The install text is the pilot's guide made plain: the same words in the
+// same order, nothing left out or added but the lines that underline a
+// heading or a table's header; and it reads in Notepad as it is: Windows
+// line ends, plain ASCII, lines of at most 78 characters.
+TEST_F(PackageTest, TheInstallTextIsThePilotsGuideWordForWord) {
+    std::string install = Entry("INSTALL.txt");
+    ASSERT_FALSE(install.empty());
+    std::string text;
+    for (const std::string& line : Lines(install))
+        if (line.empty() || line.find_first_not_of("-= ") != std::string::npos)
+            text += line + "\n";
+    std::vector<std::string> expected = GuideWords(guide_), got = Words(text);
+    ASSERT_GT(expected.size(), 1000u) << "the guide in the test data is not the pilot's guide";
+    size_t at = 0;
+    while (at < expected.size() && at < got.size() && expected[at] == got[at])
+        ++at;
+    auto around = [&](const std::vector<std::string>& words) {
+        std::string part;
+        for (size_t i = at < 8 ? 0 : at - 8; i < words.size() && i < at + 8; ++i)
+            part += (i == at ? " >>" : " ") + words[i];
+        return part;
+    };
+    EXPECT_TRUE(at == expected.size() && at == got.size())
+        << "INSTALL.txt leaves the pilot's guide at its word " << at << ":\n  the guide:" << around(expected)
+        << "\n  the text: " << around(got);
+    size_t crlf = 0, lf = 0;
+    for (size_t i = 0; i < install.size(); ++i)
+        if (install[i] == '\n') {
+            ++lf;
+            crlf += i > 0 && install[i - 1] == '\r';
+        }
+    EXPECT_EQ(crlf, lf) << "a line end that is not CRLF";
+    std::vector<std::string> lines = Lines(install);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        EXPECT_LE(lines[n].size(), 78u) << "line " << n + 1 << ": " << lines[n];
+        EXPECT_TRUE(std::all_of(lines[n].begin(), lines[n].end(), [](char c) { return c >= ' ' && c <= '~'; }))
+            << "line " << n + 1 << " is not plain ASCII: " << lines[n];
+    }
 }
 
 // A problem report, in the install text and in the README, asks for what
@@ -130,15 +215,19 @@ TEST_F(PackageTest, ReportingAProblemAsksForTheVersionTheCheckAndTheSettings) {
     std::string install, readme;
     for (const std::string& line : Part(Entry("INSTALL.txt"), "Reporting a problem", "Uninstalling"))
         install += line + "\n";
-    for (const std::string& line : Part(readme_, "### Reporting a problem", "## "))
+    for (const std::string& line : Part(readme_, "## Reporting a problem", "## "))
         readme += line + "\n";
+    install = Flowing(install);
+    readme = Flowing(readme);
     for (const std::string* part : {&install, &readme}) {
         SCOPED_TRACE(part == &install ? "INSTALL.txt" : "README.md");
         ASSERT_FALSE(part->empty()) << "no Reporting a problem";
         for (const char* topic : {"version", "WheelThrottleHost.exe --check", "WheelThrottle.ini"})
             EXPECT_TRUE(Has(*part, topic)) << "it does not ask for " << topic;
     }
-    EXPECT_TRUE(Has(install, Version)) << "the install text names its own version";
+    EXPECT_TRUE(Has(install, "the first line of INSTALL.txt"));
+    EXPECT_EQ(Lines(Entry("INSTALL.txt")).front(), "Wheel Throttle " + Version)
+        << "the version a report gives is the install text's first line";
 }
 
 // The licence is MIT, and the changelog has an entry for this version, so a
@@ -229,11 +318,11 @@ TEST_F(PackageTest, TheHostFromTheUnpackedFilesFindsTheSample) {
     EXPECT_TRUE(Has(run.out, "Throttle, forward fast (65598)")) << run.out;
 }
 
-// The README's lever table is the module's, and its settings table names
-// every key.
-TEST_F(PackageTest, TheReadmeSaysWhatTheTablesHold) {
+// The pilot's guide's lever table is the module's, and its settings table
+// names every key.
+TEST_F(PackageTest, ThePilotsGuideSaysWhatTheTablesHold) {
     std::vector<std::string> rows;
-    for (const std::string& line : Part(readme_, "### Levers", "### "))
+    for (const std::string& line : Part(guide_, "## Levers", "## "))
         if (line.compare(0, 3, "| `") == 0 && line.compare(0, 9, "| `Lever`") != 0)
             rows.push_back(line);
     ASSERT_EQ(rows.size(), size_t(LeverCount));
@@ -244,12 +333,12 @@ TEST_F(PackageTest, TheReadmeSaysWhatTheTablesHold) {
         EXPECT_EQ(rows[size_t(l)], row + " " + Levers[l].forwardMeans + " |");
     }
     std::string settings;
-    for (const std::string& line : Part(readme_, "### Settings", "### Tuning"))
+    for (const std::string& line : Part(guide_, "## Settings", "## "))
         settings += line + "\n";
     for (const SettingsKeyInfo& key : SettingsKeys)
         EXPECT_TRUE(Has(settings, std::string("`") + key.name + "`") ||
                     (key.kind == ClassKind && Has(settings, "`IgnoreClass1` to `IgnoreClass4`")))
-            << "the README's Settings say nothing of " << key.name;
+            << "the pilot's guide's Settings say nothing of " << key.name;
 }
 
 }  // namespace
