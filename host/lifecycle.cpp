@@ -37,8 +37,11 @@ namespace {
 HINSTANCE ModuleInstance;
 HHOOK HookHandle;
 DWORD HookThread;  // the thread the hook watches; 0 while stopped
-bool HandlerRegistered;
+void* HandlerTable;  // the table the handler is registered through, or null
 HMODULE SelfReference;
+// The table the module copied from Panels into ImportTable, for a start to
+// tell that copy from a pointer the host placed there itself.
+void* CopiedPanels;
 
 void Pin() {
     HMODULE pinned;
@@ -50,14 +53,14 @@ void Pin() {
 // removed hook's handle is forgotten, since Windows may give the same value
 // to another hook later.
 struct PutInPlace {
-    bool handler;
+    void* handlerTable;
     HHOOK hook;
     HMODULE self;
 };
 
 PutInPlace TakeSlots() {
-    PutInPlace taken = {HandlerRegistered, HookHandle, SelfReference};
-    HandlerRegistered = false;
+    PutInPlace taken = {HandlerTable, HookHandle, SelfReference};
+    HandlerTable = nullptr;
     HookHandle = nullptr;
     HookThread = 0;
     SelfReference = nullptr;
@@ -65,8 +68,8 @@ PutInPlace TakeSlots() {
 }
 
 void Undo(const PutInPlace& taken) {
-    if (taken.handler)
-        UnregisterHostEventHandler(ControlEventHandler);
+    if (taken.handlerTable)
+        UnregisterHostEventHandler(taken.handlerTable, ControlEventHandler);
     if (taken.hook)
         UnhookWindowsHookEx(taken.hook);
 }
@@ -124,15 +127,20 @@ void __stdcall DLLStart() {
     Undo(taken);
     if (taken.self)
         FreeLibrary(taken.self);
-    if (Panels && !ImportTable.services.pointer)
-        ImportTable.services.pointer = Panels;
+    // A table handed through Panels at this start replaces the one the
+    // module copied at an earlier start; a pointer the host placed in
+    // ImportTable itself is the host's choice, and stays.
+    void* placed = ImportTable.services.pointer;
+    if (Panels && (!placed || placed == CopiedPanels))
+        ImportTable.services.pointer = CopiedPanels = Panels;
     SelfReference = self;
     HookThread = thread;
     HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
     ReadSettingsIntoUse(ModuleInstance, ReadingForStart);
     // Set before the call, for a host that stops the module from inside it.
-    HandlerRegistered = CurrentPanelServices() != nullptr;
-    RegisterHostEventHandler(ControlEventHandler);
+    HandlerTable = CurrentPanelServices();
+    if (HandlerTable)
+        RegisterHostEventHandler(HandlerTable, ControlEventHandler);
 }
 
 }

@@ -31,18 +31,12 @@ void SendHostEvent(uint32_t event, uint32_t value) {
     }
 }
 
-bool RegisterHostEventHandler(HostEventHandler handler) {
-    void* const* table = Table();
-    if (table)
-        Call<HandlerService>(table, RegisterEventHandlerEntry, handler, nullptr);
-    return table != nullptr;
+void RegisterHostEventHandler(void* table, HostEventHandler handler) {
+    Call<HandlerService>(static_cast<void* const*>(table), RegisterEventHandlerEntry, handler, nullptr);
 }
 
-bool UnregisterHostEventHandler(HostEventHandler handler) {
-    void* const* table = Table();
-    if (table)
-        Call<HandlerService>(table, UnregisterEventHandlerEntry, handler, nullptr);
-    return table != nullptr;
+void UnregisterHostEventHandler(void* table, HostEventHandler handler) {
+    Call<HandlerService>(static_cast<void* const*>(table), UnregisterEventHandlerEntry, handler, nullptr);
 }
 
 void CallElementService(PanelServiceEntry entry, void* element) {
