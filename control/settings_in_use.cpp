@@ -7,11 +7,57 @@
 namespace {
 
 SettingsRecord Records[2];
+
+// Under the lock: the module the last start read its settings for, and the
+// order of the readings that have read their file (each one's place is
+// taken when it has read it), with the place of the one in use.
 HMODULE ReadFor;
+uint32_t ReadingsDone;
+uint32_t ReadingInUse;
 
 // A wheel message takes microseconds to decide (GetKeyState at the most),
 // far less than this; the wait is bounded all the same.
 constexpr unsigned LongestWait = 200;
+
+// Puts what a reading read in use in the record not in use, unless a reading
+// that read its file later is in use already. The record not in use was in
+// use before the last switch, so a wheel message may still be being decided
+// on it: the switch waits for the hook's hold to end first. When another
+// reading switched records while this one read, the hook may have begun a
+// decision on the record that left use a moment ago: its hold is looked at
+// only a moment later, once it is there to be seen.
+void PutInUse(const WheelSettings& read, const SettingsRecord* inUseBefore) {
+    uint32_t place = 0, seen = 0;
+    bool looked = false;
+    const SettingsRecord* lookedAt = nullptr;
+    for (unsigned waited = 0;; WaitAMoment(waited)) {
+        OneAtATime one;
+        if (!place)
+            place = ++ReadingsDone;
+        if (int32_t(place - ReadingInUse) < 0)
+            return;  // a later reading is in use
+        SettingsRecord* inUse = SettingsInUse.load();
+        SettingsRecord* spare = inUse == &Records[0] ? &Records[1] : &Records[0];
+        if (inUse != lookedAt) {
+            bool settled = !lookedAt && inUse == inUseBefore;
+            lookedAt = inUse;
+            looked = false;
+            if (!settled)
+                continue;
+        }
+        if (!looked) {
+            seen = HookDecisions.load(std::memory_order_acquire);
+            looked = true;
+        }
+        if (seen % 2 && HookDecisions.load() == seen && waited < LongestWait)
+            continue;
+        spare->values = read;
+        ResetTurnState(spare->values, spare->turns);
+        SettingsInUse.store(spare);
+        ReadingInUse = place;
+        return;
+    }
+}
 
 }  // namespace
 
@@ -19,23 +65,25 @@ std::atomic<SettingsRecord*> SettingsInUse{&Records[0]};
 std::atomic<uint32_t> HookDecisions{0};
 
 SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
-    OneAtATime one;
-    if (purpose == ReadingForStart)
-        ReadFor = module;
-    SettingsRecord* spare = SettingsInUse.load() == &Records[0] ? &Records[1] : &Records[0];
-    // The spare was in use two readings ago: a wheel message may still be
-    // being decided on it.
-    uint32_t seen = HookDecisions.load(std::memory_order_acquire);
-    for (unsigned waited = 0; seen % 2 && HookDecisions.load() == seen && waited < LongestWait;
-         WaitAMoment(waited)) {
+    const SettingsRecord* inUseBefore;
+    {
+        OneAtATime one;
+        if (purpose == ReadingForStart)
+            ReadFor = module;
+        inUseBefore = SettingsInUse.load();
     }
+    // Read outside the lock, into this call's own copy: readings on several
+    // threads take their time side by side.
+    WheelSettings read;
     SettingsReading found = ReadModuleSettings(
-        module, spare->values, purpose == ReadingForReload ? ReadWhenQuiet : ReadAtOnce);
+        module, read, purpose == ReadingForReload ? ReadWhenQuiet : ReadAtOnce);
     if (purpose == ReadingForReload && found != SettingsRead)
         return found;
-    ResetTurnState(spare->values, spare->turns);
-    SettingsInUse.store(spare);
+    PutInUse(read, inUseBefore);
     return found;
 }
 
-HMODULE SettingsModule() { return ReadFor; }
+HMODULE SettingsModule() {
+    OneAtATime one;
+    return ReadFor;
+}

@@ -1,9 +1,11 @@
 // The settings in effect, with the running state of the wheel's turns that
-// goes with them. A start or a reload reads the settings file into the record
-// not in use and then switches over with one atomic store, so the hook and
-// the handler, on whatever thread, always see one whole record: never old
-// settings mixed with new. Readings happen one at a time, and a reading never
-// rewrites the record a wheel message is being decided on.
+// goes with them. A start or a reload reads the settings file into a copy of
+// its own and then, under the lock, copies it into the record not in use and
+// switches over with one atomic store, so the hook and the handler, on
+// whatever thread, always see one whole record: never old settings mixed
+// with new. Readings on several threads read side by side; the one that read
+// its file last is the one in use. A reading never rewrites the record a
+// wheel message is being decided on.
 #pragma once
 
 #include <windows.h>
@@ -27,10 +29,11 @@ inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory
 // reading waits for the hold to end before it rewrites a record. Held for no
 // longer than the decision: never across a call into the host. Plain stores
 // of a count that is odd while the hook decides, as this is on the path of
-// every wheel message: a reading rewrites a record only two switches after
-// it left use, so a decision it must wait for looked at the record in use
-// before the last switch, a whole file reading ago, and its odd count has
-// long been seen by then.
+// every wheel message: a reading rewrites a record only once a switch has
+// taken it out of use, so a decision it must wait for looked at the record
+// before that switch, a file reading ago, and its odd count has long been
+// seen by then (when another reading made the switch while this one read,
+// this one looks a moment later).
 extern std::atomic<uint32_t> HookDecisions;  // written by the hook's thread only
 inline SettingsRecord* HoldCurrentSettings() {
     HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

@@ -215,18 +215,20 @@ TEST_F(WidenedReloadTest, ASaveThatKeepsTheSizeOrTheWriteTimeIsStillSeen) {
 }
 
 // Two reloads at once, on two threads: the second, raised while the first
-// reads (and while the file is the second one, for a moment), waits for it,
-// so that it does not put in use the record the first is still writing. The
-// wheel turns in the middle of the first reading, as it reads the main
-// route's events, and meets the settings in use whole; the file is the first
-// one again at the end, and so are the settings.
+// reads (and while the file is the second one, for a moment), reads its own
+// copy meanwhile and puts it in use without waiting for the first; the
+// first, which finds the file changed under it and reads it again, puts its
+// reading in use after. The wheel turns in the middle of the first reading,
+// as it reads the main route's events, and meets the second file's settings
+// whole; the file is the first one again at the end, and so are the
+// settings, as the reading that read it last is the one in use.
 TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
     StartWidened(FirstFile);
     HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE secondDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE turnNow = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE turned = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    bool turnedOnce = false;
+    bool turnedOnce = false, secondEndedMeanwhile = false;
     std::atomic<DWORD> firstThread{0};
     AtKey = [&](int count, LPCWSTR section, LPCWSTR key, LPCWSTR path) {
         if (GetCurrentThreadId() != firstThread)
@@ -234,7 +236,7 @@ TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
         if (count == 3) {
             WriteWide(path, SecondFile);
             SetEvent(go);
-            WaitForSingleObject(secondDone, 300);  // done, or waiting for this reading
+            secondEndedMeanwhile = WaitForSingleObject(secondDone, 2000) == WAIT_OBJECT_0;
             WriteWide(path, FirstFile);
         }
         if (!turnedOnce && lstrcmpW(section, L"Config") == 0 && lstrcmpW(key, L"ForwardFast") == 0) {
@@ -259,7 +261,8 @@ TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
     second.join();
     for (HANDLE event : {go, secondDone, turnNow, turned})
         CloseHandle(event);
-    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    EXPECT_TRUE(secondEndedMeanwhile) << "the second reload waited for the first";
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn));
     TurnWheel(500);
     EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
 }
