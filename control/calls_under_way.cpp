@@ -8,8 +8,6 @@ std::atomic<int32_t> Count{0};
 
 }  // namespace
 
-std::atomic<int32_t> HookCallsUnderWay{0};  // written by the hook's thread only
-
 void EnterCall() { ++Count; }
 
 void LeaveCall() { --Count; }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+#include "control/hook_counts.h"
 #include "control/wheel_settings.h"
 #include "control/wheel_turn.h"
 
@@ -25,23 +26,27 @@ struct SettingsRecord {
 extern std::atomic<SettingsRecord*> SettingsInUse;
 inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory_order_acquire); }
 
-// The hook's hold on the record in use while it decides a wheel message: a
-// reading waits for the hold to end before it rewrites a record. Held for no
-// longer than the decision: never across a call into the host. Plain stores
-// of a count that is odd while the hook decides, as this is on the path of
-// every wheel message: a reading rewrites a record only once a switch has
-// taken it out of use, so a decision it must wait for looked at the record
-// before that switch, a file reading ago, and its odd count has long been
-// seen by then (when another reading made the switch while this one read,
-// this one looks a moment later).
-extern std::atomic<uint32_t> HookDecisions;  // written by the hook's thread only
-inline SettingsRecord* HoldCurrentSettings() {
-    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+// The hook's hold on the record in use while it decides a wheel message, in
+// the counts of its thread: a reading waits for the hold to end before it
+// rewrites that record. Held for no longer than the decision: never across a
+// call into the host. Plain stores, as this is on the path of every wheel
+// message: a reading rewrites a record only once a switch has taken it out
+// of use, so a decision it must wait for looked at the record before that
+// switch, a file reading ago, and its hold has long been seen by then (when
+// another reading made the switch while this one read, this one looks a
+// moment later). The record decided on is named after the count is odd and
+// cleared before it is even again, so a reading never takes a record named
+// by an earlier decision for this one's.
+inline SettingsRecord* HoldCurrentSettings(HookCounts* counts) {
+    BeginDecision(counts);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    return SettingsInUse.load(std::memory_order_acquire);
+    SettingsRecord* in = SettingsInUse.load(std::memory_order_acquire);
+    counts->holding.store(in, std::memory_order_relaxed);
+    return in;
 }
-inline void LetGoOfSettings() {
-    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+inline void LetGoOfSettings(HookCounts* counts) {
+    counts->holding.store(nullptr, std::memory_order_relaxed);
+    EndDecision(counts);
 }
 
 // A start reads the settings of the module's file afresh, every key, into

@@ -22,11 +22,12 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         return;
     // One record for the whole message, held so that no reading on another
     // thread rewrites it meanwhile; let go of before anything is sent.
-    SettingsRecord* in = HoldCurrentSettings();
+    HookCounts* counts = HookCountsOfThisThread();
+    SettingsRecord* in = HoldCurrentSettings(counts);
     // A message WheelOver leaves alone is as if the control were off for it.
     if (in->values.WheelOver != OverAnyWindow &&
         WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
-        LetGoOfSettings();
+        LetGoOfSettings(counts);
         return;
     }
     Turn turn;
@@ -42,7 +43,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         // change after the send.
         turn = TranslateTurn(in->values, in->turns, msg->wParam, msg->time, AltHeld);
     }
-    LetGoOfSettings();
+    LetGoOfSettings(counts);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (turn.event)

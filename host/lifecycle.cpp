@@ -34,6 +34,7 @@
 
 #include "control/calls_under_way.h"
 #include "control/control_state.h"
+#include "control/hook_counts.h"
 #include "control/one_at_a_time.h"
 #include "control/settings_in_use.h"
 #include "control/wheel_hook.h"
@@ -238,6 +239,7 @@ void __stdcall DLLStart() {
     HHOOK hook = nullptr;
     bool calls = false;
     if (claimed) {
+        GiveHookCountsTo(thread);
         hook = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
         OneAtATime one;
         current = generation == Generation;

@@ -1,6 +1,7 @@
 #include "host/panel_services.h"
 
 #include "control/calls_under_way.h"
+#include "control/hook_counts.h"
 #include "host/import_table.h"
 
 namespace {
@@ -25,9 +26,10 @@ void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
 
 void SendHostEvent(uint32_t event, uint32_t value) {
     if (void* const* table = Table()) {
-        EnterHookCall();
+        HookCounts* counts = HookCountsOfThisThread();
+        EnterHookCall(counts);
         reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
-        LeaveHookCall();
+        LeaveHookCall(counts);
     }
 }
 
