@@ -313,23 +313,33 @@ TEST_F(LifetimeTest, AStartThatMovesTheHookToAnotherThreadPinsTheModule) {
 
 // A host whose service waits, with a bound, for another of its threads that
 // starts, stops or reloads the module meanwhile (after a reload of its own
-// on the service's thread). The module holds nothing across its calls out
-// that the other thread's call needs: that call ends within the host's
-// wait, and the two leave one hook and one registration, or none; the later
-// of a start and a stop decides which.
+// on the service's thread); the service waits once its work is done, or,
+// in the last rows, before the registration takes effect or is undone. The
+// module holds nothing across its calls out that the other thread's call
+// needs: that call ends within the host's wait, and the two leave one hook
+// and one registration, or none; the later of a start and a stop decides
+// which. The host's registration calls never overlap, so none undoes a
+// registration not yet made, or makes one twice.
 struct WaitingServiceCase {
     const char* name;
     int entry;         // the service that waits
-    char first;        // what this thread calls: s start, p stop (after a start)
+    bool first;        // it waits before its own work
+    char call;         // what this thread calls: s start, p stop (after a start)
     char other;        // what the other thread does inside the service: s, p, or r reload
     bool startedAfter;
 };
 
 const WaitingServiceCase WaitingServiceCases[] = {
-    {"the start's registration waits for a stop", RegisterEventHandlerEntry, 's', 'p', false},
-    {"the start's registration waits for a start", RegisterEventHandlerEntry, 's', 's', true},
-    {"the start's registration waits for a reload", RegisterEventHandlerEntry, 's', 'r', true},
-    {"the stop's unregistration waits for a start", UnregisterEventHandlerEntry, 'p', 's', true},
+    {"the start's registration waits for a stop", RegisterEventHandlerEntry, false, 's', 'p', false},
+    {"the start's registration waits for a start", RegisterEventHandlerEntry, false, 's', 's', true},
+    {"the start's registration waits for a reload", RegisterEventHandlerEntry, false, 's', 'r', true},
+    {"the stop's unregistration waits for a start", UnregisterEventHandlerEntry, false, 'p', 's', true},
+    {"the start's registration, not yet made, waits for a stop", RegisterEventHandlerEntry, true, 's',
+     'p', false},
+    {"the start's registration, not yet made, waits for a start", RegisterEventHandlerEntry, true, 's',
+     's', true},
+    {"the stop's unregistration, not yet made, waits for a start", UnregisterEventHandlerEntry, true, 'p',
+     's', true},
 };
 
 TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
@@ -342,11 +352,11 @@ TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
         copy.WriteFile("WheelThrottle.ini", "[Config]\nSensitivity=60\n");
         copy.SavedAgo("WheelThrottle.ini", 60000);  // no reload waits for a quiet file
         copy.SupplyThroughPanels();
-        if (c.first == 'p')
+        if (c.call == 'p')
             copy.Start();
         bool inside = false, ended = false;
         DWORD waited = 0;
-        DuringService(c.entry, [&] {
+        auto wait = [&] {
             if (inside)
                 return;
             inside = true;
@@ -360,9 +370,10 @@ TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
             DWORD began = GetTickCount();
             ended = other.WaitFor(bound);
             waited = GetTickCount() - began;
-        });
-        c.first == 's' ? copy.Start() : copy.Stop();
-        DuringService(c.entry, nullptr);
+        };
+        c.first ? BeforeRegistrationService(c.entry, wait) : DuringService(c.entry, wait);
+        c.call == 's' ? copy.Start() : copy.Stop();
+        c.first ? BeforeRegistrationService(c.entry, nullptr) : DuringService(c.entry, nullptr);
         if (!ended)
             other.Wait();
         ASSERT_TRUE(inside);
@@ -375,8 +386,7 @@ TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
         DispatchHostEvent(DefaultToggle);
         EXPECT_EQ(copy.IsControlActive(), handlers ? 0 : 1) << "flipped once, or not at all";
         // Stopped where the hook is, so that the copy unloads.
-        bool otherStartedLast = c.other == 's';
-        otherStartedLast ? other.Do([&] { copy.Stop(); }) : copy.Stop();
+        c.other == 's' ? other.Do([&] { copy.Stop(); }) : copy.Stop();
         EXPECT_EQ(RegisteredHandlerCount(), 0u);
         EXPECT_EQ(LiveHookCount(), 0u);
     }

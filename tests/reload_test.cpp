@@ -498,6 +498,36 @@ TEST_F(HeldDecisionTest, ADecisionThatOutlastsTheWaitIsWaitedForOnce) {
     host.Do([&] { copy.Stop(); });
 }
 
+// Two readings, ordered by when they read the file: one that read the
+// first file waits for the decision on the record it rewrites; meanwhile
+// the file changes and another reading reads it, waits for the same
+// decision, and is put in use once the decision ends. The first, done
+// waiting, puts nothing in use over it.
+TEST_F(HeldDecisionTest, AReadingThatWaitedPutsNothingInUseOverALaterOne) {
+    HostThread host, later;
+    ModuleCopy& copy = StartOn(host);
+    TurnAndStayInside(host, gates_[0]);
+    DispatchHostEvent(DefaultReload);  // the held record is now the one not in use
+    const DWORD first = GetCurrentThreadId();
+    bool orderedLater = false;
+    clock_->OnSleep([&](DWORD, DWORD) {
+        if (GetCurrentThreadId() != first || orderedLater)
+            return;
+        orderedLater = true;
+        WriteSaved(SecondAltFile);
+        later.Begin([] { DispatchHostEvent(DefaultReload); });
+        LetGo(host, gates_[0]);
+        later.Wait();
+    });
+    DispatchHostEvent(DefaultReload);  // reads the first file, and waits
+    clock_->OnSleep(nullptr);
+    ASSERT_TRUE(orderedLater) << "the reading did not wait for the decision";
+    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    host.Do([] { TurnWheel(500); });
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn)) << "the earlier reading is in use";
+    host.Do([&] { copy.Stop(); });
+}
+
 struct SoundCase {
     const char* name;
     const char* settings;
