@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WINE_PREFIX := $(abspath $(BUILD))/wine-prefix
 WITH_WINE := tools/with-wine $(WINE_PREFIX)
 
-.PHONY: all deps configure build test expected demo dist windows-kit footprint bench clean
+.PHONY: all deps configure build test expected demo dist windows-kit footprint bench fairness clean
 
 all: build
 
@@ -68,6 +68,18 @@ bench: configure
 	@cmake --build $(BUILD) --target hook_bench -j $(JOBS) -- --no-print-directory >$(BUILD)/bench-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/bench-build.log; exit 1; }
 	@taskset -c 0 tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
+
+# Starts, stops and reloads on four threads back to back while a fifth turns
+# the wheel, in full: the longest call of each kind, and how long it waited
+# for another call. make test runs a smaller measure of the same test.
+FAIRNESS_CALLS ?= 2500
+FAIRNESS_MESSAGES ?= 100000
+fairness: configure
+	@cmake --build $(BUILD) --target module_tests -j $(JOBS) -- --no-print-directory >$(BUILD)/fairness-build.log 2>&1 || \
+	    { tail -n 40 $(BUILD)/fairness-build.log; exit 1; }
+	@$(WITH_WINE) env WHEEL_FAIRNESS_CALLS=$(FAIRNESS_CALLS) WHEEL_FAIRNESS_MESSAGES=$(FAIRNESS_MESSAGES) \
+	    wine $(BUILD)/bin/module_tests.exe --gtest_brief=1 \
+	    --gtest_filter=ThreadsTest.StartsStopsAndReloadsOnFourThreadsWaitLittleForEachOther
 
 clean:
 	rm -rf $(BUILD)

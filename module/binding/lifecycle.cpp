@@ -4,12 +4,21 @@
 // The module's lifetime, whatever order and threads the host uses:
 // - While started, the module holds a reference on its own DLL, so a host
 //   that frees it without a stop leaves it mapped and its hook valid.
-// - Starts, stops and reloads happen one at a time (module/sync/one_at_a_time.h),
-//   and the owner may re-enter: the host may answer a call of the module's by
-//   starting or stopping it.
-// - A start or a stop takes every slot it undoes (handler, hook, reference)
-//   before its first call out, so that a start made inside one of those calls
-//   stays whole.
+// - A start or a stop takes every slot it undoes (hook, reference, the
+//   registration it wants) under the lock (module/sync/one_at_a_time.h), before
+//   its first call out, and makes its calls out with the lock released. Each
+//   taking adds one to a generation count; a start puts what it made in
+//   place only if no start or stop has taken the slots since its own taking,
+//   and undoes it otherwise: of a start and a stop that overlap, the later
+//   to take decides. So a start made inside one of another's calls out, or
+//   on a thread that call waits for, stays whole.
+// - One hook at most: hooks are put in place and removed by one thread at a
+//   time, which holds that right only across the system's hook call.
+// - One registration at most: the slots say which registration is wanted,
+//   and one thread at a time makes the host's calls that bring the
+//   registration made to the one wanted, those wanted meanwhile included.
+//   A registration counts as made once its call has begun, so a stop from
+//   inside the call undoes it when the call returns.
 // - The stop drops the module's reference last, by handing its FreeLibrary on
 //   with a jump: nothing of the module runs after it, so when that reference
 //   is the last one the module unloads and the host's call returns straight
@@ -26,6 +35,7 @@
 
 #include "module/sync/calls_under_way.h"
 #include "module/switching/control_state.h"
+#include "module/sync/hook_counts.h"
 #include "module/sync/one_at_a_time.h"
 #include "module/settings/settings_in_use.h"
 #include "module/wheel/wheel_hook.h"
@@ -36,10 +46,28 @@
 namespace {
 
 HINSTANCE ModuleInstance;
+
+// Under the lock, all of them.
 HHOOK HookHandle;
 DWORD HookThread;  // the thread the hook watches; 0 while stopped
-bool HandlerRegistered;
 HMODULE SelfReference;
+uint32_t Generation;  // one more at every start's and stop's taking of the slots
+DWORD HookChanger;    // the thread putting a hook in place or removing one, or 0
+// The table the module copied from Panels into ImportTable, for a start to
+// tell that copy from a pointer the host placed there itself.
+void* CopiedPanels;
+
+// The handler's registration with the host: through which table, for which
+// start's generation; no table, none.
+struct Registration {
+    void* table;
+    uint32_t start;
+};
+bool Same(const Registration& a, const Registration& b) {
+    return a.table == b.table && (!a.table || a.start == b.start);
+}
+Registration Wanted, Made;
+bool Registering;  // a thread is making the calls that bring Made to Wanted
 
 void Pin() {
     HMODULE pinned;
@@ -51,26 +79,86 @@ void Pin() {
 // removed hook's handle is forgotten, since Windows may give the same value
 // to another hook later.
 struct PutInPlace {
-    bool handler;
     HHOOK hook;
+    DWORD thread;
     HMODULE self;
 };
 
-PutInPlace TakeSlots() {
+// Under the lock, for a start or a stop: takes the slots and wants no
+// registration. False, taking nothing, while another thread changes hooks
+// and there is a hook to take: it is there only for a moment.
+bool TakeSlots(DWORD thread, uint32_t& generation, PutInPlace& taken, DWORD& changerBefore) {
+    if (HookHandle && HookChanger && HookChanger != thread)
+        return false;
+    changerBefore = HookChanger;
+    if (HookHandle)
+        HookChanger = thread;
+    generation = ++Generation;
     StartsAndStops.fetch_add(1);  // a message whose events are being sent stops there
-    PutInPlace taken = {HandlerRegistered, HookHandle, SelfReference};
-    HandlerRegistered = false;
+    taken = {HookHandle, HookThread, SelfReference};
     HookHandle = nullptr;
     HookThread = 0;
     SelfReference = nullptr;
-    return taken;
+    Wanted = {};
+    return true;
 }
 
-void Undo(const PutInPlace& taken) {
-    if (taken.handler)
-        UnregisterHostEventHandler(ControlEventHandler);
-    if (taken.hook)
+// Under the lock: whether this thread makes the registration calls now.
+bool TakeTheCalls() {
+    if (Registering || Same(Made, Wanted))
+        return false;
+    Registering = true;
+    return true;
+}
+
+// The calls out that bring the registration made to the one wanted, for
+// whatever start or stop wants it, until the two agree.
+void MakeTheRegistrationCalls() {
+    for (;;) {
+        Registration call;
+        bool undo;
+        {
+            OneAtATime one;
+            if (Same(Made, Wanted)) {
+                Registering = false;
+                return;
+            }
+            undo = Made.table != nullptr;
+            call = undo ? Made : Wanted;
+            Made = undo ? Registration{} : Wanted;
+        }
+        if (undo)
+            UnregisterHostEventHandler(call.table, ControlEventHandler);
+        else
+            RegisterHostEventHandler(call.table, ControlEventHandler);
+    }
+}
+
+void EndHookChange(DWORD changerBefore) {
+    OneAtATime one;
+    HookChanger = changerBefore;
+}
+
+// Takes the slots, waiting a moment while another thread changes hooks;
+// removes the hook taken, then undoes the registration.
+PutInPlace TakeDown(DWORD thread, uint32_t& generation) {
+    PutInPlace taken;
+    DWORD changerBefore;
+    bool calls;
+    for (unsigned waited = 0;; WaitAMoment(waited)) {
+        OneAtATime one;
+        if (TakeSlots(thread, generation, taken, changerBefore)) {
+            calls = TakeTheCalls();
+            break;
+        }
+    }
+    if (taken.hook) {
         UnhookWindowsHookEx(taken.hook);
+        EndHookChange(changerBefore);
+    }
+    if (calls)
+        MakeTheRegistrationCalls();
+    return taken;
 }
 
 }  // namespace
@@ -87,11 +175,10 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
 // returns (or null) for DLLStop to hand on to FreeLibrary.
 HMODULE __stdcall TakeDownForStop() {
     CallUnderWay counted;  // a stop or start made inside this one's calls out sees it
-    OneAtATime one;
-    bool otherThread = HookThread && HookThread != GetCurrentThreadId();
-    PutInPlace taken = TakeSlots();
-    Undo(taken);
-    if (otherThread || CallsUnderWay() > 1 || HookCallUnderWay())
+    DWORD thread = GetCurrentThreadId();
+    uint32_t generation;
+    PutInPlace taken = TakeDown(thread, generation);
+    if ((taken.thread && taken.thread != thread) || CallsUnderWay() > 1 || HookCallUnderWay())
         Pin();
     return taken.self;
 }
@@ -112,7 +199,6 @@ __attribute__((naked)) void __stdcall DLLStop() {
 // registration (two would send every event twice and flip every toggle twice).
 void __stdcall DLLStart() {
     CallUnderWay counted;
-    OneAtATime one;
     // The new reference first: the old one may be all that keeps the module
     // mapped while it is dropped.
     HMODULE self;
@@ -120,21 +206,71 @@ void __stdcall DLLStart() {
                             reinterpret_cast<LPCSTR>(&WheelHookProc), &self))
         self = nullptr;
     DWORD thread = GetCurrentThreadId();
-    if (HookThread && HookThread != thread)
+    uint32_t generation;
+    {
+        OneAtATime one;
+        // A table handed through Panels at this start replaces the one the
+        // module copied at an earlier start; a pointer the host placed in
+        // ImportTable itself is the host's choice, and stays.
+        void* placed = ImportTable.services.pointer;
+        if (Panels && (!placed || placed == CopiedPanels))
+            ImportTable.services.pointer = CopiedPanels = Panels;
+    }
+    PutInPlace taken = TakeDown(thread, generation);
+    if (taken.thread && taken.thread != thread)
         Pin();
-    PutInPlace taken = TakeSlots();
-    Undo(taken);
     if (taken.self)
         FreeLibrary(taken.self);
-    if (Panels && !ImportTable.services.pointer)
-        ImportTable.services.pointer = Panels;
-    SelfReference = self;
-    HookThread = thread;
-    HookHandle = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
     ReadSettingsIntoUse(ModuleInstance, ReadingForStart);
-    // Set before the call, for a host that stops the module from inside it.
-    HandlerRegistered = CurrentPanelServices() != nullptr;
-    RegisterHostEventHandler(ControlEventHandler);
+
+    // The hook, unless a start or stop has taken the slots since.
+    DWORD changerBefore = 0;
+    bool current, claimed = false;
+    for (unsigned waited = 0;; WaitAMoment(waited)) {
+        OneAtATime one;
+        current = generation == Generation;
+        if (!current)
+            break;
+        if (!HookChanger || HookChanger == thread) {
+            changerBefore = HookChanger;
+            HookChanger = thread;
+            claimed = true;
+            break;
+        }
+    }
+    HHOOK hook = nullptr;
+    bool calls = false;
+    if (claimed) {
+        GiveHookCountsTo(thread);
+        hook = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
+        OneAtATime one;
+        current = generation == Generation;
+        if (current) {
+            HookHandle = hook;
+            HookThread = thread;
+            SelfReference = self;
+            HookChanger = changerBefore;
+            claimed = false;
+            // The registration, wanted along with the hook: made now by this
+            // thread, or by one that is making those calls already, once its
+            // call out returns.
+            if (void* table = CurrentPanelServices())
+                Wanted = {table, generation};
+            calls = TakeTheCalls();
+        }
+    }
+    if (!current) {
+        // Overtaken: what this start made is its own to undo.
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        if (claimed)
+            EndHookChange(changerBefore);
+        if (self)
+            FreeLibrary(self);
+        return;
+    }
+    if (calls)
+        MakeTheRegistrationCalls();
 }
 
 }

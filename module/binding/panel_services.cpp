@@ -1,7 +1,8 @@
 #include "module/binding/panel_services.h"
 
-#include "module/sync/calls_under_way.h"
 #include "module/binding/import_table.h"
+#include "module/sync/calls_under_way.h"
+#include "module/sync/hook_counts.h"
 
 namespace {
 
@@ -25,24 +26,19 @@ void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
 
 void SendHostEvent(uint32_t event, uint32_t value) {
     if (void* const* table = Table()) {
-        EnterHookCall();
+        HookCounts* counts = HookCountsOfThisThread();
+        EnterHookCall(counts);
         reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
-        LeaveHookCall();
+        LeaveHookCall(counts);
     }
 }
 
-bool RegisterHostEventHandler(HostEventHandler handler) {
-    void* const* table = Table();
-    if (table)
-        Call<HandlerService>(table, RegisterEventHandlerEntry, handler, nullptr);
-    return table != nullptr;
+void RegisterHostEventHandler(void* table, HostEventHandler handler) {
+    Call<HandlerService>(static_cast<void* const*>(table), RegisterEventHandlerEntry, handler, nullptr);
 }
 
-bool UnregisterHostEventHandler(HostEventHandler handler) {
-    void* const* table = Table();
-    if (table)
-        Call<HandlerService>(table, UnregisterEventHandlerEntry, handler, nullptr);
-    return table != nullptr;
+void UnregisterHostEventHandler(void* table, HostEventHandler handler) {
+    Call<HandlerService>(static_cast<void* const*>(table), UnregisterEventHandlerEntry, handler, nullptr);
 }
 
 void CallElementService(PanelServiceEntry entry, void* element) {

@@ -1,7 +1,8 @@
 // The host's panel-services table: an array of 32-bit __stdcall function
-// pointers owned by the host. The module calls ten of its entries, always
-// through the services pointer of ImportTable as it stands at the moment of
-// the call, and does nothing when no table has been supplied.
+// pointers owned by the host. The module calls ten of its entries through
+// the services pointer of ImportTable as it stands at the moment of the
+// call, and does nothing when no table has been supplied; the handler's
+// registration is undone through the table it was made with.
 #pragma once
 
 #include <stdint.h>
@@ -12,8 +13,8 @@ typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void*
 
 // Called by the hook only, on its thread.
 void SendHostEvent(uint32_t event, uint32_t value);
-// Both return whether a table was there to call.
-bool RegisterHostEventHandler(HostEventHandler handler);
-bool UnregisterHostEventHandler(HostEventHandler handler);
+// Through the given table, which is not null.
+void RegisterHostEventHandler(void* table, HostEventHandler handler);
+void UnregisterHostEventHandler(void* table, HostEventHandler handler);
 void CallElementService(PanelServiceEntry entry, void* element);
 void CallElementValueService(PanelServiceEntry entry, void* element, uint32_t value);

@@ -1,9 +1,11 @@
 // The settings in effect, with the running state of the wheel's turns that
-// goes with them. A start or a reload reads the settings file into the record
-// not in use and then switches over with one atomic store, so the hook and
-// the handler, on whatever thread, always see one whole record: never old
-// settings mixed with new. Readings happen one at a time, and a reading never
-// rewrites the record a wheel message is being decided on.
+// goes with them. A start or a reload reads the settings file into a copy of
+// its own and then, under the lock, copies it into the record not in use and
+// switches over with one atomic store, so the hook and the handler, on
+// whatever thread, always see one whole record: never old settings mixed
+// with new. Readings on several threads read side by side; the one that read
+// its file last is the one in use. A reading never rewrites the record a
+// wheel message is being decided on.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 #include <atomic>
 
 #include "module/settings/wheel_settings.h"
+#include "module/sync/hook_counts.h"
 #include "module/wheel/wheel_turn.h"
 
 struct SettingsRecord {
@@ -23,22 +26,27 @@ struct SettingsRecord {
 extern std::atomic<SettingsRecord*> SettingsInUse;
 inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory_order_acquire); }
 
-// The hook's hold on the record in use while it decides a wheel message: a
-// reading waits for the hold to end before it rewrites a record. Held for no
-// longer than the decision: never across a call into the host. Plain stores
-// of a count that is odd while the hook decides, as this is on the path of
-// every wheel message: a reading rewrites a record only two switches after
-// it left use, so a decision it must wait for looked at the record in use
-// before the last switch, a whole file reading ago, and its odd count has
-// long been seen by then.
-extern std::atomic<uint32_t> HookDecisions;  // written by the hook's thread only
-inline SettingsRecord* HoldCurrentSettings() {
-    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+// The hook's hold on the record in use while it decides a wheel message, in
+// the counts of its thread: a reading waits for the hold to end before it
+// rewrites that record. Held for no longer than the decision: never across a
+// call into the host. Plain stores, as this is on the path of every wheel
+// message: a reading rewrites a record only once a switch has taken it out
+// of use, so a decision it must wait for looked at the record before that
+// switch, a file reading ago, and its hold has long been seen by then (when
+// another reading made the switch while this one read, this one looks a
+// moment later). The record decided on is named after the count is odd and
+// cleared before it is even again, so a reading never takes a record named
+// by an earlier decision for this one's.
+inline SettingsRecord* HoldCurrentSettings(HookCounts* counts) {
+    BeginDecision(counts);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    return SettingsInUse.load(std::memory_order_acquire);
+    SettingsRecord* in = SettingsInUse.load(std::memory_order_acquire);
+    counts->holding.store(in, std::memory_order_relaxed);
+    return in;
 }
-inline void LetGoOfSettings() {
-    HookDecisions.store(HookDecisions.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+inline void LetGoOfSettings(HookCounts* counts) {
+    counts->holding.store(nullptr, std::memory_order_relaxed);
+    EndDecision(counts);
 }
 
 // A start reads the settings of the module's file afresh, every key, into

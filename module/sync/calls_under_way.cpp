@@ -8,7 +8,6 @@ std::atomic<int32_t> Count{0};
 
 }  // namespace
 
-std::atomic<int32_t> HookCallsUnderWay{0};  // written by the hook's thread only
 std::atomic<uint32_t> StartsAndStops{0};
 
 void EnterCall() { ++Count; }

@@ -2,8 +2,8 @@
 // start or a stop) and out of it (into the host) are under way, on any
 // thread. A stop made while one is under way pins the module: that code may
 // still be running, or about to return into the module, when the host frees
-// it. The hook's own path is not counted; a stop made on another thread than
-// the hook's pins the module for it.
+// it. The hook's own path is counted apart (control/hook_counts.h); a stop
+// made on another thread than the hook's pins the module for it.
 #pragma once
 
 #include <stdint.h>
@@ -13,20 +13,6 @@
 void EnterCall();
 void LeaveCall();
 int32_t CallsUnderWay();
-
-// The hook's own calls into the host, counted on the hook's thread alone with
-// plain stores, as they are on the path of every wheel message: only a stop
-// made on that same thread, from inside such a call, needs to see them.
-extern std::atomic<int32_t> HookCallsUnderWay;
-inline void EnterHookCall() {
-    HookCallsUnderWay.store(HookCallsUnderWay.load(std::memory_order_relaxed) + 1,
-                            std::memory_order_relaxed);
-}
-inline void LeaveHookCall() {
-    HookCallsUnderWay.store(HookCallsUnderWay.load(std::memory_order_relaxed) - 1,
-                            std::memory_order_relaxed);
-}
-inline bool HookCallUnderWay() { return HookCallsUnderWay.load(std::memory_order_relaxed) != 0; }
 
 // Changed by every start and every stop: the hook sends the events of one
 // message only while it stays as it was before the first, so that a host

@@ -6,29 +6,21 @@
 
 namespace {
 
-std::atomic<DWORD> Owner{0};  // the thread holding the lock, or 0
-int Depth;                    // how often the owner has entered; only it writes this
+std::atomic<LONG> Held{0};
 
 }  // namespace
 
 void WaitAMoment(unsigned& waited) { Sleep(waited++ < 64 ? 0 : 1); }
 
+// Held for a few hundred instructions at a time, so a waiter rarely waits
+// past its first yields.
 void EnterOneAtATime() {
-    DWORD me = GetCurrentThreadId();
-    // Only this thread ever stores its own id, so seeing it means holding it.
-    if (Owner.load(std::memory_order_relaxed) == me) {
-        ++Depth;
-        return;
-    }
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        DWORD none = 0;
-        if (Owner.compare_exchange_weak(none, me, std::memory_order_acquire))
-            break;
+        LONG free = 0;
+        if (Held.load(std::memory_order_relaxed) == 0 &&
+            Held.compare_exchange_weak(free, 1, std::memory_order_acquire))
+            return;
     }
-    Depth = 1;
 }
 
-void LeaveOneAtATime() {
-    if (--Depth == 0)
-        Owner.store(0, std::memory_order_release);
-}
+void LeaveOneAtATime() { Held.store(0, std::memory_order_release); }

@@ -38,11 +38,12 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         return;
     // One record for the whole message, held so that no reading on another
     // thread rewrites it meanwhile; let go of before anything is sent.
-    SettingsRecord* in = HoldCurrentSettings();
+    HookCounts* counts = HookCountsOfThisThread();
+    SettingsRecord* in = HoldCurrentSettings(counts);
     // A message WheelOver leaves alone is as if the control were off for it.
     if (in->values.WheelOver != OverAnyWindow &&
         WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
-        LetGoOfSettings();
+        LetGoOfSettings(counts);
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
@@ -60,7 +61,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         state = &unchanged;
     }
     Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
-    LetGoOfSettings();
+    LetGoOfSettings(counts);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (!removed)

@@ -77,6 +77,53 @@ TEST_F(LifecycleTest, ImportTablePointerWinsOverADifferentPanels) {
     EXPECT_EQ(copy.IsControlActive(), 0);
 }
 
+// A host may hand another table at a later start. A copy of Panels that the
+// module itself made in ImportTable gives way to the new Panels; a pointer
+// the host placed in ImportTable itself stays, whatever Panels says. Each
+// registration is undone through the table it was made with.
+struct TableChange {
+    const char* name;
+    void (*first)(ModuleCopy&);   // before the first start
+    void (*second)(ModuleCopy&);  // between the two starts
+    Table before, after;          // the table each start goes by
+};
+
+const TableChange TableChanges[] = {
+    {"another table through Panels",
+     [](ModuleCopy& copy) { copy.SupplyThroughPanels(PrimaryTable); },
+     [](ModuleCopy& copy) { copy.SupplyThroughPanels(OtherTable); }, PrimaryTable, OtherTable},
+    {"the host's own ImportTable pointer, and another Panels",
+     [](ModuleCopy& copy) { copy.SupplyThroughImportTable(PrimaryTable); },
+     [](ModuleCopy& copy) { copy.SupplyThroughPanels(OtherTable); }, PrimaryTable, PrimaryTable},
+    {"the host's own ImportTable pointer over the module's copy",
+     [](ModuleCopy& copy) { copy.SupplyThroughPanels(PrimaryTable); },
+     [](ModuleCopy& copy) { copy.SupplyThroughImportTable(OtherTable); }, PrimaryTable, OtherTable},
+};
+
+TEST_F(LifecycleTest, ALaterStartGoesByTheTableTheHostHandsItThen) {
+    for (const TableChange& c : TableChanges) {
+        SCOPED_TRACE(c.name);
+        size_t earlier = HostCalls().size();
+        ModuleCopy& copy = Load();
+        c.first(copy);
+        copy.Start();
+        c.second(copy);
+        copy.Start();
+        EXPECT_EQ(copy.ImportTableWords()[ImportTableServicesWord], uint32_t(uintptr_t(HostTable(c.after))));
+        TurnWheel(120);
+        copy.Stop();
+        std::vector<Call> calls = HostCalls();
+        ASSERT_GT(calls.size(), earlier);
+        uint32_t handler = calls[earlier].arg1;
+        EXPECT_THAT(std::vector<Call>(calls.begin() + long(earlier), calls.end()),
+                    ElementsAre(Registration(c.before, handler), Unregistration(c.before, handler),
+                                Registration(c.after, handler),
+                                Call{c.after, SendEventEntry, ForwardSlow, 0, GetCurrentThreadId()},
+                                Unregistration(c.after, handler)));
+        ASSERT_THAT(HostFaults(), IsEmpty());
+    }
+}
+
 TEST_F(LifecycleTest, WithoutAnyTableNothingIsCalledAndMessagesStillPassOn) {
     TestHook next;
     ModuleCopy& copy = Load();

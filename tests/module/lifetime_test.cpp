@@ -17,6 +17,8 @@ using ::testing::IsEmpty;
 
 typedef void(__stdcall* Routine)();
 
+const uint32_t DefaultReload = 71683;
+
 bool Mapped(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
 
 class LifetimeTest : public ModuleTest {};
@@ -212,12 +214,12 @@ TEST_F(LifetimeTest, StartsAndStopsAtOnceOnTwoThreadsLeaveOneHookAndOneRegistrat
 
 // The host answers the stop's unregistration by starting the module again:
 // the start stays whole, with its own hook and registration, and the stop
-// takes away only what was there before it.
+// takes away only what was there before it (its hook first, so that the
+// two hooks are never live at once).
 TEST_F(LifetimeTest, AStartFromInsideTheStopEndsFullyStarted) {
     ModuleCopy& copy = StartByName();
     Routine start = reinterpret_cast<Routine>(copy.Export("DLLStart"));
     bool done = false;
-    TolerateOverlappingHooks(true);  // the new hook comes before the old one goes
     DuringService(UnregisterEventHandlerEntry, [&] {
         if (!done) {
             done = true;
@@ -241,7 +243,8 @@ TEST_F(LifetimeTest, AStartFromInsideTheStopEndsFullyStarted) {
 // The host stops and frees the module from inside one of the start's own
 // calls out that are not the host's services (the hook's installation, the
 // settings' reading): the start goes on in a module that stays mapped
-// (pinned), and returns safely.
+// (pinned), finds the stop came after it, undoes what it made, and returns
+// safely.
 std::function<void()> DuringCallOut;
 void* CalledOut;  // what the import slot held: the system's function, or the hook recorder's
 HHOOK WINAPI HookingWithAStop(int id, HOOKPROC proc, HINSTANCE instance, DWORD thread) {
@@ -286,7 +289,6 @@ TEST_F(LifetimeTest, AStopAndFreeFromInsideAStartsCallOutPinTheModule) {
         EXPECT_EQ(DuringCallOut, nullptr) << "the call out was not made";
         EXPECT_TRUE(Mapped(path)) << "unpinned: the start went on in an unmapped module";
         EXPECT_EQ(ProcessorFaultCount(), 0u);
-        stop();  // what the start put in place after the stop
         EXPECT_EQ(LiveHookCount(), 0u);
         EXPECT_EQ(RegisteredHandlerCount(), 0u);
     }
@@ -309,33 +311,85 @@ TEST_F(LifetimeTest, AStartThatMovesTheHookToAnotherThreadPinsTheModule) {
     EXPECT_TRUE(Mapped(path)) << "the old thread may still be inside the hook";
 }
 
-// The lock on starts, stops and readings counts how deep its owner has
-// entered it: a reload raised inside the start (as the host answers its
-// registration) leaves the lock once, and another thread's stop still waits
-// for the start to end.
-TEST_F(LifetimeTest, AnInnerLeaveOfTheLockLetsNoOtherThreadIn) {
+// A host whose service waits, with a bound, for another of its threads that
+// starts, stops or reloads the module meanwhile (after a reload of its own
+// on the service's thread); the service waits once its work is done, or,
+// in the last rows, before the registration takes effect or is undone. The
+// module holds nothing across its calls out that the other thread's call
+// needs: that call ends within the host's wait, and the two leave one hook
+// and one registration, or none; the later of a start and a stop decides
+// which. The host's registration calls never overlap, so none undoes a
+// registration not yet made, or makes one twice.
+struct WaitingServiceCase {
+    const char* name;
+    int entry;         // the service that waits
+    bool first;        // it waits before its own work
+    char call;         // what this thread calls: s start, p stop (after a start)
+    char other;        // what the other thread does inside the service: s, p, or r reload
+    bool startedAfter;
+};
+
+const WaitingServiceCase WaitingServiceCases[] = {
+    {"the start's registration waits for a stop", RegisterEventHandlerEntry, false, 's', 'p', false},
+    {"the start's registration waits for a start", RegisterEventHandlerEntry, false, 's', 's', true},
+    {"the start's registration waits for a reload", RegisterEventHandlerEntry, false, 's', 'r', true},
+    {"the stop's unregistration waits for a start", UnregisterEventHandlerEntry, false, 'p', 's', true},
+    {"the start's registration, not yet made, waits for a stop", RegisterEventHandlerEntry, true, 's',
+     'p', false},
+    {"the start's registration, not yet made, waits for a start", RegisterEventHandlerEntry, true, 's',
+     's', true},
+    {"the stop's unregistration, not yet made, waits for a start", UnregisterEventHandlerEntry, true, 'p',
+     's', true},
+};
+
+TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
+    const DWORD bound = 2000;
     HostThread other;
-    ModuleCopy& copy = Load();
-    copy.SupplyThroughPanels();
-    std::atomic<bool> stopped{false};
-    bool checked = false;
-    DuringService(RegisterEventHandlerEntry, [&] {
-        DispatchHostEvent(71683);  // enters and leaves the lock again, on this thread
-        other.Begin([&] {
-            copy.Stop();
-            stopped = true;
-        });
-        Sleep(200);
-        EXPECT_FALSE(stopped) << "the other thread's stop ran inside the start";
-        checked = true;
-    });
-    copy.Start();
-    DuringService(RegisterEventHandlerEntry, nullptr);
-    other.Wait();
-    ASSERT_TRUE(checked);
-    EXPECT_TRUE(stopped);
-    EXPECT_EQ(RegisteredHandlerCount(), 0u) << "the stop came after the start, and undid it";
-    EXPECT_EQ(LiveHookCount(), 0u);
+    for (const WaitingServiceCase& c : WaitingServiceCases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy copy;
+        copy.Load();
+        copy.WriteFile("WheelThrottle.ini", "[Config]\nSensitivity=60\n");
+        copy.SavedAgo("WheelThrottle.ini", 60000);  // no reload waits for a quiet file
+        copy.SupplyThroughPanels();
+        if (c.call == 'p')
+            copy.Start();
+        bool inside = false, ended = false;
+        DWORD waited = 0;
+        auto wait = [&] {
+            if (inside)
+                return;
+            inside = true;
+            DispatchHostEvent(DefaultReload);  // this thread's own reload, inside the call
+            other.Begin([&copy, &c] {
+                if (c.other == 'r')
+                    DispatchHostEvent(DefaultReload);
+                else
+                    c.other == 's' ? copy.Start() : copy.Stop();
+            });
+            DWORD began = GetTickCount();
+            ended = other.WaitFor(bound);
+            waited = GetTickCount() - began;
+        };
+        c.first ? BeforeRegistrationService(c.entry, wait) : DuringService(c.entry, wait);
+        c.call == 's' ? copy.Start() : copy.Stop();
+        c.first ? BeforeRegistrationService(c.entry, nullptr) : DuringService(c.entry, nullptr);
+        if (!ended)
+            other.Wait();
+        ASSERT_TRUE(inside);
+        EXPECT_TRUE(ended) << "the other thread's call waited for this one's: " << waited << " ms";
+        ASSERT_THAT(HostFaults(), IsEmpty());
+        size_t handlers = RegisteredHandlerCount(), hooks = LiveHookCount();
+        EXPECT_EQ(handlers, c.startedAfter ? 1u : 0u);
+        EXPECT_EQ(hooks, handlers) << "a handler without its hook, or the other way round";
+        copy.SetControlActive();
+        DispatchHostEvent(DefaultToggle);
+        EXPECT_EQ(copy.IsControlActive(), handlers ? 0 : 1) << "flipped once, or not at all";
+        // Stopped where the hook is, so that the copy unloads.
+        c.other == 's' ? other.Do([&] { copy.Stop(); }) : copy.Stop();
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+        EXPECT_EQ(LiveHookCount(), 0u);
+    }
 }
 
 }  // namespace

@@ -89,6 +89,11 @@ struct Model {
     };
     bool started = false;
     int32_t active = 1;
+    // The table the module goes by: the last one the host handed through
+    // Panels at a start (the module's own copy in ImportTable gives way to
+    // it); and the one its handler is registered through, or -1.
+    int table = PrimaryTable;
+    int registeredWith = -1;
     uint32_t sensitivity = 120, on = DefaultOn, off = DefaultOff, toggle = DefaultToggle;
     uint32_t reload = DefaultReload;
     bool switchSound = false;
@@ -117,9 +122,23 @@ struct Model {
         DWORD heldTime = 0;
     } kept;
 
-    void Start(const FileSettings& f) {
+    // The host's calls a start makes: the last start's registration undone
+    // through its table, a new one made through the table in use.
+    std::vector<std::pair<int, int>> Start(const FileSettings& f) {
+        std::vector<std::pair<int, int>> calls = Stop();
         started = true;
         Read(f);
+        calls.push_back({RegisterEventHandlerEntry, table});
+        registeredWith = table;
+        return calls;
+    }
+    std::vector<std::pair<int, int>> Stop() {
+        std::vector<std::pair<int, int>> calls;
+        if (registeredWith >= 0)
+            calls.push_back({UnregisterEventHandlerEntry, registeredWith});
+        started = false;
+        registeredWith = -1;
+        return calls;
     }
 
     // Every key of the file, as a start or a reload reads it; no sums, no
@@ -506,7 +525,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
     // the module's own clock that wait costs the walk nothing.
     clock_ = std::make_unique<ModuleClock>(copy);
     Write(file);
-    copy.SupplyThroughPanels();
+    copy.SupplyThroughPanels(PrimaryTable);
     copy.Start();
     Restamp();
     model.Start(file);
@@ -522,6 +541,8 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         std::string peekMismatch;
         std::vector<UINT> expectedSounds;
         size_t soundsBefore = SoundsPlayed().size();
+        size_t callsBefore = HostCalls().size();
+        std::vector<std::pair<int, int>> expectedRegistrations;
         unsigned roll = random_() % 1000;
         if (roll < 450) {
             int16_t delta = RandomDelta();
@@ -601,25 +622,46 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             copy.Stop();
             copy.Start();
             Restamp();
-            model.Start(file);
+            expectedRegistrations = model.Stop();
+            for (auto call : model.Start(file))
+                expectedRegistrations.push_back(call);
         } else if (roll < 994) {
-            action << "start";
+            // Now and then with the other table handed through Panels.
+            if (Chance(30)) {
+                model.table = model.table == PrimaryTable ? OtherTable : PrimaryTable;
+                copy.SupplyThroughPanels(Table(model.table));
+            }
+            action << "start, Panels holding table " << model.table;
             copy.Start();
             Restamp();
-            model.Start(file);
+            expectedRegistrations = model.Start(file);
         } else {
             action << "stop";
             copy.Stop();
-            model.started = false;
+            expectedRegistrations = model.Stop();
         }
 
         std::vector<uint32_t> sent = TakeEvents();
+        // The host's calls of the step, by entry and table: every event sent
+        // through the table in use, each registration through its own.
+        std::vector<Call> calls = HostCalls();
+        std::vector<std::pair<int, int>> registrations;
+        std::string calledThrough;
+        for (size_t c = callsBefore; c < calls.size(); ++c) {
+            if (calls[c].entry == SendEventEntry && calls[c].table != model.table)
+                calledThrough = "an event sent through table " + std::to_string(calls[c].table);
+            if (calls[c].entry == RegisterEventHandlerEntry || calls[c].entry == UnregisterEventHandlerEntry)
+                registrations.push_back({calls[c].entry, calls[c].table});
+        }
+        if (registrations != expectedRegistrations)
+            calledThrough += " registrations " + ::testing::PrintToString(registrations) + ", expected " +
+                             ::testing::PrintToString(expectedRegistrations);
         std::vector<UINT> allSounds = SoundsPlayed();
         std::vector<UINT> sounds(allSounds.begin() + long(soundsBefore), allSounds.end());
         int32_t state = copy.IsControlActive();
         if (sent != expected || state != model.active || returned != expectedReturn ||
             handedOn != expectedHandedOn || !peekMismatch.empty() || sounds != expectedSounds ||
-            !HostFaults().empty()) {
+            !calledThrough.empty() || !HostFaults().empty()) {
             ADD_FAILURE() << "seed " << seed << " (WHEEL_MODEL_SEED=" << BaseSeed() << "), step "
                           << step << ": " << action.str() << "\n  events " << ::testing::PrintToString(sent)
                           << ", expected " << ::testing::PrintToString(expected) << "\n  state "
@@ -628,6 +670,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
                           << ", expected " << expectedHandedOn << "\n  sounds "
                           << ::testing::PrintToString(sounds) << ", expected "
                           << ::testing::PrintToString(expectedSounds) << "\n  " << peekMismatch
+                          << "\n  " << calledThrough
                           << "\n  faults "
                           << ::testing::PrintToString(HostFaults());
             return;

@@ -4,7 +4,9 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/module_clock.h"
 #include "tests/support/module_test.h"
+#include "tests/support/simulator_thread.h"
 
 namespace fake {
 namespace {
@@ -215,18 +217,20 @@ TEST_F(WidenedReloadTest, ASaveThatKeepsTheSizeOrTheWriteTimeIsStillSeen) {
 }
 
 // Two reloads at once, on two threads: the second, raised while the first
-// reads (and while the file is the second one, for a moment), waits for it,
-// so that it does not put in use the record the first is still writing. The
-// wheel turns in the middle of the first reading, as it reads the main
-// route's events, and meets the settings in use whole; the file is the first
-// one again at the end, and so are the settings.
+// reads (and while the file is the second one, for a moment), reads its own
+// copy meanwhile and puts it in use without waiting for the first; the
+// first, which finds the file changed under it and reads it again, puts its
+// reading in use after. The wheel turns in the middle of the first reading,
+// as it reads the main route's events, and meets the second file's settings
+// whole; the file is the first one again at the end, and so are the
+// settings, as the reading that read it last is the one in use.
 TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
     StartWidened(FirstFile);
     HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE secondDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE turnNow = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE turned = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    bool turnedOnce = false;
+    bool turnedOnce = false, secondEndedMeanwhile = false;
     std::atomic<DWORD> firstThread{0};
     AtKey = [&](int count, LPCWSTR section, LPCWSTR key, LPCWSTR path) {
         if (GetCurrentThreadId() != firstThread)
@@ -234,7 +238,7 @@ TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
         if (count == 3) {
             WriteWide(path, SecondFile);
             SetEvent(go);
-            WaitForSingleObject(secondDone, 300);  // done, or waiting for this reading
+            secondEndedMeanwhile = WaitForSingleObject(secondDone, 2000) == WAIT_OBJECT_0;
             WriteWide(path, FirstFile);
         }
         if (!turnedOnce && lstrcmpW(section, L"Config") == 0 && lstrcmpW(key, L"ForwardFast") == 0) {
@@ -259,7 +263,8 @@ TEST_F(WidenedReloadTest, TwoReloadsAtOnceNeverPutAHalfWrittenRecordInUse) {
     second.join();
     for (HANDLE event : {go, secondDone, turnNow, turned})
         CloseHandle(event);
-    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    EXPECT_TRUE(secondEndedMeanwhile) << "the second reload waited for the first";
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn));
     TurnWheel(500);
     EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
 }
@@ -318,8 +323,9 @@ TEST_F(ReloadTest, AReloadThatFindsNoReadableFileKeepsTheSettingsInUse) {
 
 // While a wheel message is being decided (inside GetKeyState, asked for
 // Modifier=Alt), another thread reloads twice: the second reading would
-// rewrite the very record the message is being decided on. It waits, so the
-// message's half notch goes into the record it was decided on, and the
+// rewrite the very record the message is being decided on. It waits (the
+// decision ends at its first moment of waiting, on the module's clock), so
+// the message's half notch goes into the record it was decided on, and the
 // reload still starts from 0.
 std::function<void()> WhileAsked;
 SHORT WINAPI AltHeldMeanwhile(int) {
@@ -330,25 +336,196 @@ SHORT WINAPI AltHeldMeanwhile(int) {
 
 TEST_F(ReloadTest, AWheelMessageUnderWayKeepsItsRecordThroughReloads) {
     ModuleCopy& copy = StartByName("[Config]\nModifier=Alt\nNotch=120\n");
+    copy.SavedAgo(Ini, 60000);  // no wait for a quiet file
+    ModuleClock clock(copy);
     copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&AltHeldMeanwhile));
     std::thread reloader;
-    HANDLE done = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE endDecision = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE decided = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    bool waited = false;
+    clock.OnSleep([&](DWORD, DWORD) {
+        if (!waited) {
+            waited = true;
+            SetEvent(endDecision);
+            WaitForSingleObject(decided, 5000);
+        }
+    });
     WhileAsked = [&] {
         WhileAsked = nullptr;
         reloader = std::thread([&] {
             DispatchHostEvent(DefaultReload);
             DispatchHostEvent(DefaultReload);
-            SetEvent(done);
         });
-        WaitForSingleObject(done, 300);  // both done, or the second waits for this message
+        WaitForSingleObject(endDecision, 5000);
     };
     TurnWheel(60);
+    SetEvent(decided);
     reloader.join();
-    CloseHandle(done);
+    clock.OnSleep(nullptr);
+    CloseHandle(endDecision);
+    CloseHandle(decided);
+    EXPECT_TRUE(waited) << "no reading waited for the decision";
     TurnWheel(60);
     EXPECT_THAT(TakeEvents(), IsEmpty()) << "the half notch before the reload counted after it";
     TurnWheel(60);
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+}
+
+// Host threads held inside a wheel message's decision (GetKeyState, asked
+// for Modifier=Alt) until the test lets them go, one gate each; the module's
+// clock counts the waits of the readings made meanwhile, and costs no time.
+struct DecisionGate {
+    std::atomic<DWORD> thread{0};  // the thread to hold at its next decision; 0: none
+    HANDLE entered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE letGo = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    ~DecisionGate() {
+        CloseHandle(entered);
+        CloseHandle(letGo);
+    }
+};
+DecisionGate* Gates[2];
+SHORT WINAPI AltHeldAtAGate(int) {
+    for (DecisionGate* gate : Gates) {
+        DWORD me = GetCurrentThreadId();
+        if (gate && gate->thread.compare_exchange_strong(me, 0)) {
+            SetEvent(gate->entered);
+            WaitForSingleObject(gate->letGo, 5000);
+        }
+    }
+    return SHORT(0x8000);
+}
+
+const char FirstAltFile[] =
+    "[Config]\nModifier=Alt\nSensitivity=10\nForward=1\nForwardFast=2\nBack=3\nBackFast=4\n";
+const char SecondAltFile[] =
+    "[Config]\nModifier=Alt\nSensitivity=1000\nForward=5\nForwardFast=6\nBack=7\nBackFast=8\n";
+
+class HeldDecisionTest : public ReloadTest {
+protected:
+    // Started on the thread, with the first file, the gates in place.
+    ModuleCopy& StartOn(HostThread& thread) {
+        ModuleCopy& copy = Load();
+        WriteSaved(FirstAltFile);
+        copy.SupplyThroughPanels();
+        clock_ = std::make_unique<ModuleClock>(copy);
+        copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&AltHeldAtAGate));
+        Gates[0] = &gates_[0];
+        Gates[1] = &gates_[1];
+        thread.Do([&] { copy.Start(); });
+        return copy;
+    }
+    void WriteSaved(const char* settings) {
+        module().WriteFile(Ini, settings);
+        module().SavedAgo(Ini, 60000);  // no wait for a quiet file
+    }
+    // The thread turns the wheel and stays inside the decision, at the gate.
+    void TurnAndStayInside(HostThread& thread, DecisionGate& gate) {
+        gate.thread = thread.Id();
+        thread.Begin([] { TurnWheel(500); });
+        ASSERT_EQ(WaitForSingleObject(gate.entered, 5000), WAIT_OBJECT_0);
+    }
+    static void LetGo(HostThread& thread, DecisionGate& gate) {
+        SetEvent(gate.letGo);
+        thread.Wait();
+    }
+    // How often the module waited a moment during the call.
+    unsigned WaitsOf(const std::function<void()>& call) {
+        unsigned before = clock_->Sleeps();
+        call();
+        return clock_->Sleeps() - before;
+    }
+    void TearDown() override {
+        Gates[0] = Gates[1] = nullptr;
+        clock_.reset();
+        ReloadTest::TearDown();
+    }
+
+    DecisionGate gates_[2];
+    std::unique_ptr<ModuleClock> clock_;
+};
+
+// A start on another thread moves the hook there while the old thread is
+// inside a decision, and the new thread decides too. A reading waits for
+// the decision on the record it rewrites, and only for that one: the start
+// writes the record not in use, which no one decides on, and does not wait;
+// the reload after it rewrites the old thread's record, and waits for that
+// thread, although the new one is inside a decision as well.
+TEST_F(HeldDecisionTest, AfterTheHookMovesAReadingWaitsForTheDecisionOnTheRecordItRewrites) {
+    HostThread before, after;
+    ModuleCopy& copy = StartOn(before);
+    TurnAndStayInside(before, gates_[0]);
+    EXPECT_EQ(WaitsOf([&] { after.Do([&] { copy.Start(); }); }), 0u)
+        << "the start waited for a decision on a record it does not write";
+    TurnAndStayInside(after, gates_[1]);
+    WriteSaved(SecondAltFile);
+    bool waitedForTheOldThread = false;
+    clock_->OnSleep([&](DWORD, DWORD) {
+        if (!waitedForTheOldThread) {
+            waitedForTheOldThread = true;
+            LetGo(before, gates_[0]);  // its decision ends while the reload waits
+        }
+    });
+    DispatchHostEvent(DefaultReload);
+    clock_->OnSleep(nullptr);
+    EXPECT_TRUE(waitedForTheOldThread) << "the reload rewrote the record the old thread decided on";
+    if (!waitedForTheOldThread)
+        LetGo(before, gates_[0]);
+    LetGo(after, gates_[1]);
+    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn, FirstsTurn)) << "each decided on the first file";
+    after.Do([] { TurnWheel(500); });
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn));
+    after.Do([&] { copy.Stop(); });
+}
+
+// A decision that outlasts a reading's bounded wait has its record
+// rewritten all the same; no later reading waits for it again.
+TEST_F(HeldDecisionTest, ADecisionThatOutlastsTheWaitIsWaitedForOnce) {
+    HostThread host;
+    ModuleCopy& copy = StartOn(host);
+    TurnAndStayInside(host, gates_[0]);
+    std::vector<unsigned> waits;
+    for (int reload = 0; reload < 4; ++reload)
+        waits.push_back(WaitsOf([] { DispatchHostEvent(DefaultReload); }));
+    LetGo(host, gates_[0]);
+    // The first reload writes the record not in use; the second the one held.
+    EXPECT_EQ(waits[0], 0u);
+    EXPECT_GT(waits[1], 0u);
+    EXPECT_EQ(waits[2], 0u);
+    EXPECT_EQ(waits[3], 0u) << "a decision given up on was waited for again";
+    TakeEvents();
+    host.Do([] { TurnWheel(500); });
+    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    host.Do([&] { copy.Stop(); });
+}
+
+// Two readings, ordered by when they read the file: one that read the
+// first file waits for the decision on the record it rewrites; meanwhile
+// the file changes and another reading reads it, waits for the same
+// decision, and is put in use once the decision ends. The first, done
+// waiting, puts nothing in use over it.
+TEST_F(HeldDecisionTest, AReadingThatWaitedPutsNothingInUseOverALaterOne) {
+    HostThread host, later;
+    ModuleCopy& copy = StartOn(host);
+    TurnAndStayInside(host, gates_[0]);
+    DispatchHostEvent(DefaultReload);  // the held record is now the one not in use
+    const DWORD first = GetCurrentThreadId();
+    bool orderedLater = false;
+    clock_->OnSleep([&](DWORD, DWORD) {
+        if (GetCurrentThreadId() != first || orderedLater)
+            return;
+        orderedLater = true;
+        WriteSaved(SecondAltFile);
+        later.Begin([] { DispatchHostEvent(DefaultReload); });
+        LetGo(host, gates_[0]);
+        later.Wait();
+    });
+    DispatchHostEvent(DefaultReload);  // reads the first file, and waits
+    clock_->OnSleep(nullptr);
+    ASSERT_TRUE(orderedLater) << "the reading did not wait for the decision";
+    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    host.Do([] { TurnWheel(500); });
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn)) << "the earlier reading is in use";
+    host.Do([&] { copy.Stop(); });
 }
 
 struct SoundCase {

@@ -1,7 +1,10 @@
 // Other threads throwing the switch while the host thread retrieves wheel
 // messages, and a host that gets the lifecycle wrong.
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "tests/support/module_test.h"
@@ -48,6 +51,130 @@ TEST_F(ThreadsTest, NoFlipIsLostBetweenThreads) {
         });
         EXPECT_EQ(copy.IsControlActive(), 0) << "attempt " << attempt;
     }
+}
+
+unsigned FromEnvironment(const char* name, unsigned fallback) {
+    const char* given = std::getenv(name);
+    return given ? unsigned(std::strtoul(given, nullptr, 10)) : fallback;
+}
+
+double Now() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+// The time a thread spends in the module's calls to the file system (its
+// reading of the settings), in ms: what a call takes that is its own work,
+// not a wait for another call.
+thread_local double InFileCalls;
+struct FileCall {
+    double began = Now();
+    ~FileCall() { InFileCalls += Now() - began; }
+};
+void* FileFunctions[6];
+DWORD WINAPI TimedModuleFileName(HMODULE module, LPWSTR name, DWORD size) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&GetModuleFileNameW)>(FileFunctions[0])(module, name, size);
+}
+BOOL WINAPI TimedAttributes(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID data) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&GetFileAttributesExW)>(FileFunctions[1])(path, level, data);
+}
+HANDLE WINAPI TimedCreateFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                              DWORD disposition, DWORD flags, HANDLE model) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&CreateFileW)>(FileFunctions[2])(path, access, share, security,
+                                                                      disposition, flags, model);
+}
+BOOL WINAPI TimedCloseHandle(HANDLE handle) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&CloseHandle)>(FileFunctions[3])(handle);
+}
+UINT WINAPI TimedProfileInt(LPCWSTR section, LPCWSTR key, INT fallback, LPCWSTR path) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&GetPrivateProfileIntW)>(FileFunctions[4])(section, key, fallback,
+                                                                                path);
+}
+DWORD WINAPI TimedProfileString(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, LPWSTR value, DWORD size,
+                                LPCWSTR path) {
+    FileCall timed;
+    return reinterpret_cast<decltype(&GetPrivateProfileStringW)>(FileFunctions[5])(section, key, fallback,
+                                                                                   value, size, path);
+}
+
+// Four host threads start, reload and stop the module back to back (each
+// turning the wheel on its own thread after its starts, as a host that
+// starts the module on its message thread would) while a fifth turns the
+// wheel: no call waits long for another's. A start and a reload read the
+// file, which takes its time (longer the busier the machine); that time of
+// its own is not counted as waiting. make fairness runs the full measure:
+// 2,500 calls a thread and 100,000 wheel messages (WHEEL_FAIRNESS_CALLS,
+// WHEEL_FAIRNESS_MESSAGES).
+TEST_F(ThreadsTest, StartsStopsAndReloadsOnFourThreadsWaitLittleForEachOther) {
+    const unsigned calls = FromEnvironment("WHEEL_FAIRNESS_CALLS", 120);
+    const unsigned messages = FromEnvironment("WHEEL_FAIRNESS_MESSAGES", 4000);
+    const double limit = 100;  // ms
+    ModuleCopy& copy = StartByName("[Config]\nSensitivity=60\n[Shift]\nLever=Propeller\n");
+    copy.SavedAgo("WheelThrottle.ini", 60000);  // no reload waits for a quiet file
+    const char* const timed[][2] = {
+        {"GetModuleFileNameW", reinterpret_cast<const char*>(&TimedModuleFileName)},
+        {"GetFileAttributesExW", reinterpret_cast<const char*>(&TimedAttributes)},
+        {"CreateFileW", reinterpret_cast<const char*>(&TimedCreateFile)},
+        {"CloseHandle", reinterpret_cast<const char*>(&TimedCloseHandle)},
+        {"GetPrivateProfileIntW", reinterpret_cast<const char*>(&TimedProfileInt)},
+        {"GetPrivateProfileStringW", reinterpret_cast<const char*>(&TimedProfileString)},
+    };
+    for (int f = 0; f < 6; ++f)
+        FileFunctions[f] = copy.ReplaceImport("KERNEL32.dll", timed[f][0], const_cast<char*>(timed[f][1]));
+    const char* const kinds[] = {"start", "reload", "stop"};
+    std::atomic<int> running{4};
+    // For each thread and kind of call, the longest call and the longest wait.
+    std::vector<double> longestCall(3 * 4, 0), longestWait(3 * 4, 0);
+    std::vector<std::thread> pool;
+    for (int t = 0; t < 4; ++t)
+        pool.emplace_back([&, t] {
+            MSG msg;
+            PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue
+            for (unsigned i = 0; i < calls; ++i) {
+                int kind = int(i + unsigned(t)) % 3;
+                double began = Now(), reading = InFileCalls;
+                if (kind == 0)
+                    copy.Start();
+                else if (kind == 1)
+                    DispatchHostEvent(71683);
+                else
+                    copy.Stop();
+                double took = Now() - began;
+                size_t at = size_t(t * 3 + kind);
+                longestCall[at] = std::max(longestCall[at], took);
+                longestWait[at] = std::max(longestWait[at], took - (InFileCalls - reading));
+                if (kind == 0)
+                    TurnWheel(120);
+            }
+            --running;
+        });
+    unsigned turned = 0;
+    for (; running > 0 || turned < messages; ++turned)
+        TurnWheel(turned % 2 ? 120 : -240);
+    for (std::thread& t : pool)
+        t.join();
+    copy.Stop();
+    double most = 0;
+    for (int kind = 0; kind < 3; ++kind) {
+        double call = 0, wait = 0;
+        for (int t = 0; t < 4; ++t) {
+            call = std::max(call, longestCall[size_t(t * 3 + kind)]);
+            wait = std::max(wait, longestWait[size_t(t * 3 + kind)]);
+        }
+        std::cout << "longest " << kinds[kind] << ": " << call << " ms, of which waiting " << wait
+                  << " ms" << std::endl;
+        most = std::max(most, wait);
+    }
+    std::cout << 4 * calls << " calls on four threads, " << turned << " wheel messages on a fifth"
+              << std::endl;
+    EXPECT_LE(most, limit) << "ms, the longest a call waited";
 }
 
 class MisuseTest : public ModuleTest {};

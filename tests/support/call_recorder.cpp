@@ -25,7 +25,7 @@ struct Registration {
 std::vector<Registration> Handlers;
 std::atomic<unsigned> ProcessorFaults{0};
 std::atomic<uint32_t> EventAtRegistration{0};
-std::map<int, std::function<void()>> ServiceActions;
+std::map<int, std::function<void()>> ServiceActions, ServiceActionsFirst;
 
 typedef void(__stdcall* Handler)(uint32_t, uint32_t, void*);
 
@@ -34,13 +34,14 @@ void Record(int table, int entry, uint32_t a, uint32_t b) {
     Calls.push_back({table, entry, a, b, GetCurrentThreadId()});
 }
 
-// What the test asked the host to do inside the entry, once its own work is done.
-void Act(int entry) {
+// What the test asked the host to do inside the entry, once its own work is
+// done (or, from the actions first, before the registrations do theirs).
+void Act(int entry, const std::map<int, std::function<void()>>& actions = ServiceActions) {
     std::function<void()> action;
     {
         std::lock_guard<std::mutex> guard(Lock);
-        auto found = ServiceActions.find(entry);
-        if (found != ServiceActions.end())
+        auto found = actions.find(entry);
+        if (found != actions.end())
             action = found->second;
     }
     if (action)
@@ -63,6 +64,7 @@ public:
     }
 
     void HandlerRegistered(int table, hostkit::EventHandler handler, void* user) override {
+        Act(RegisterEventHandlerEntry, ServiceActionsFirst);
         Record(table, RegisterEventHandlerEntry, uint32_t(uintptr_t(handler)),
                uint32_t(uintptr_t(user)));
         {
@@ -78,6 +80,7 @@ public:
     }
 
     void HandlerUnregistered(int table, hostkit::EventHandler handler, void* user) override {
+        Act(UnregisterEventHandlerEntry, ServiceActionsFirst);
         Record(table, UnregisterEventHandlerEntry, uint32_t(uintptr_t(handler)),
                uint32_t(uintptr_t(user)));
         {
@@ -140,11 +143,17 @@ void ResetHost() {
     ProcessorFaults = 0;
     EventAtRegistration = 0;
     ServiceActions.clear();
+    ServiceActionsFirst.clear();
 }
 
 void DuringService(int entry, std::function<void()> action) {
     std::lock_guard<std::mutex> guard(Lock);
     ServiceActions[entry] = std::move(action);
+}
+
+void BeforeRegistrationService(int entry, std::function<void()> action) {
+    std::lock_guard<std::mutex> guard(Lock);
+    ServiceActionsFirst[entry] = std::move(action);
 }
 
 void NoteFault(const std::string& what) {

@@ -52,6 +52,10 @@ void RaiseAtRegistration(uint32_t event);
 // the registrations, the gauge services), after recording it;
 // an empty action does nothing. Cleared by ResetHost.
 void DuringService(int entry, std::function<void()> action);
+// A host whose registration or unregistration service (the entry) does this
+// first, before the registration takes effect or is undone. Cleared by
+// ResetHost.
+void BeforeRegistrationService(int entry, std::function<void()> action);
 // As the host does for each event it dispatches: every registered handler once.
 void DispatchHostEvent(uint32_t event, uint32_t value = 0);
 

@@ -15,7 +15,6 @@ std::mutex Lock;
 std::vector<HookRecord> Records;
 std::vector<HHOOK> Live;
 std::vector<UINT> Sounds;
-bool Overlapping;
 
 BOOL WINAPI RecordSound(UINT type) {
     std::lock_guard<std::mutex> guard(Lock);
@@ -26,7 +25,7 @@ BOOL WINAPI RecordSound(UINT type) {
 HHOOK WINAPI RecordSetHook(int kind, HOOKPROC proc, HINSTANCE module, DWORD thread) {
     HHOOK handle = SetWindowsHookExA(kind, proc, module, thread);
     std::lock_guard<std::mutex> guard(Lock);
-    if (!Live.empty() && !(Overlapping && Live.size() == 1))
+    if (!Live.empty())
         NoteFault("a second hook installed while the first is live");
     if (kind != WH_GETMESSAGE || module || thread != GetCurrentThreadId())
         NoteFault("hook of kind " + std::to_string(kind) + " for thread " + std::to_string(thread) +
@@ -80,14 +79,8 @@ size_t LiveHookCount() {
     return Live.size();
 }
 
-void TolerateOverlappingHooks(bool tolerate) {
-    std::lock_guard<std::mutex> guard(Lock);
-    Overlapping = tolerate;
-}
-
 void ResetHooks() {
     std::lock_guard<std::mutex> guard(Lock);
-    Overlapping = false;
     Records.clear();
     Live.clear();
     Sounds.clear();

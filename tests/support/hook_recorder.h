@@ -26,9 +26,6 @@ std::vector<HookRecord> HookRecords();
 size_t LiveHookCount();
 // The system sounds the module asked for (MessageBeep), in order; none is played.
 std::vector<UINT> SoundsPlayed();
-// A test in which a start made inside a stop installs the module's new hook
-// before the stop removes the old one; cleared by ResetHooks.
-void TolerateOverlappingHooks(bool tolerate);
 void ResetHooks();
 
 }  // namespace fake

@@ -23,6 +23,10 @@ void HostThread::Begin(std::function<void()> work) {
 
 void HostThread::Wait() { WaitForSingleObject(done_, INFINITE); }
 
+bool HostThread::WaitFor(DWORD milliseconds) {
+    return WaitForSingleObject(done_, milliseconds) == WAIT_OBJECT_0;
+}
+
 void HostThread::Run() {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue

@@ -25,6 +25,9 @@ public:
     // Hands the work over and returns at once; Wait() waits for it to end.
     void Begin(std::function<void()> work);
     void Wait();
+    // Waits at most that long; whether the work has ended. Work that has
+    // not is still waited for with Wait() before anything else is begun.
+    bool WaitFor(DWORD milliseconds);
     DWORD Id() const { return id_; }
 
 private:
