@@ -20,8 +20,8 @@ namespace {
 
 // Sixteen short walks rather than a few long ones, so that the test runner
 // takes them side by side and none comes near its time limit.
-const int WalkCount = 32;
-const int StepsPerWalk = 3125;  // 100,000 steps in all
+const int WalkCount = 50;
+const int StepsPerWalk = 2000;  // 100,000 steps in all
 
 // The sections of the file are the route table's, in the order in which a
 // held route is chosen when several of its keys are held; its keys are the
