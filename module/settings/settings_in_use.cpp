@@ -8,10 +8,12 @@ namespace {
 
 SettingsRecord Records[2];
 
-// Under the lock: the module the last start read its settings for, and the
-// order of the readings that have read their file (each one's place is
-// taken when it has read it), with the place of the one in use.
-HMODULE ReadFor;
+// The module the last start read its settings for.
+std::atomic<HMODULE> ReadFor{nullptr};
+
+// Under the lock: the order of the readings that have read their file (each
+// one's place is taken when it has read it), with the place of the one in
+// use.
 uint32_t ReadingsDone;
 uint32_t ReadingInUse;
 
@@ -99,13 +101,9 @@ void PutInUse(const WheelSettings& read, const SettingsRecord* inUseBefore) {
 std::atomic<SettingsRecord*> SettingsInUse{&Records[0]};
 
 SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
-    const SettingsRecord* inUseBefore;
-    {
-        OneAtATime one;
-        if (purpose == ReadingForStart)
-            ReadFor = module;
-        inUseBefore = SettingsInUse.load();
-    }
+    if (purpose == ReadingForStart)
+        ReadFor.store(module);
+    const SettingsRecord* inUseBefore = SettingsInUse.load();
     // Read outside the lock, into this call's own copy: readings on several
     // threads take their time side by side.
     WheelSettings read;
@@ -117,7 +115,4 @@ SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
     return found;
 }
 
-HMODULE SettingsModule() {
-    OneAtATime one;
-    return ReadFor;
-}
+HMODULE SettingsModule() { return ReadFor.load(); }

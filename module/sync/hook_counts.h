@@ -52,12 +52,12 @@ HookCounts* OlderHookCountsOf(DWORD thread);
 inline HookCounts* HookCountsOfThisThread() {
     DWORD me = ThisThread();
     HookCounts* newest = NewestHookCounts.load(std::memory_order_relaxed);
-    if (newest && newest->thread.load(std::memory_order_relaxed) == me)
+    if (__builtin_expect(newest && newest->thread.load(std::memory_order_relaxed) == me, 1))
         return newest;
     return OlderHookCountsOf(me);
 }
 
-inline bool IsCommon(const HookCounts* counts) { return counts == &CommonHookCounts; }
+inline bool IsCommon(const HookCounts* counts) { return __builtin_expect(counts == &CommonHookCounts, 0); }
 
 inline void BeginDecision(HookCounts* counts) {
     if (!IsCommon(counts))
