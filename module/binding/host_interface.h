@@ -25,7 +25,7 @@ enum PanelServiceEntry {
 // The gauge routines 1 to 7 and the entry each calls; routines 2 and 5 take a
 // 32-bit value and hand it on.
 constexpr int GaugeRoutineCount = 7;
-constexpr PanelServiceEntry GaugeRoutineEntries[GaugeRoutineCount] = {
+inline constexpr PanelServiceEntry GaugeRoutineEntries[GaugeRoutineCount] = {
     GaugeRoutine1Entry, GaugeRoutine2Entry, GaugeRoutine3Entry, GaugeRoutine4Entry,
     GaugeRoutine5Entry, GaugeRoutine6Entry, GaugeRoutine7Entry,
 };

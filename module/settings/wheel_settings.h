@@ -78,7 +78,7 @@ struct RouteInfo {
     const char* keyName;
     const char* scriptWord;
 };
-constexpr RouteInfo RouteTable[RouteCount] = {
+inline constexpr RouteInfo RouteTable[RouteCount] = {
     {"Config", 0, "none", ""},
     {"Ctrl", MK_CONTROL, "Ctrl", "ctrl"},
     {"Shift", MK_SHIFT, "Shift", "shift"},
@@ -91,7 +91,7 @@ constexpr RouteInfo RouteTable[RouteCount] = {
 
 // The held route whose key is each Modifier's (none for None): the key
 // that, held, also picks that route if it exists.
-constexpr WheelRoute ModifierKeyRoute[4] = {MainRoute, ShiftRoute, CtrlRoute, AltRoute};
+inline constexpr WheelRoute ModifierKeyRoute[4] = {MainRoute, ShiftRoute, CtrlRoute, AltRoute};
 
 // The simulator's levers by name: each gives a route its four events, by kind
 // of turn. Forward is a turn away from the pilot. The first row, the throttle,
@@ -244,7 +244,7 @@ struct SwitchRoleInfo {
     const char* word;
     char liveKey;
 };
-constexpr SwitchRoleInfo SwitchRoles[RoleCount] = {
+inline constexpr SwitchRoleInfo SwitchRoles[RoleCount] = {
     {SetControlActiveKey, "on", '1'},
     {SetControlInactiveKey, "off", '2'},
     {ToggleControlKey, "toggle", '3'},

@@ -15,24 +15,24 @@
 // or one of its parents up to its top-level window is of one (compared
 // without case), with the words the stand-in host uses for them.
 struct ControlClass {
-    const WCHAR* name;
+    const char* name;  // ASCII, compared with the window's wide name by SameName
     const char* words;
 };
-constexpr ControlClass LeftAloneClasses[] = {
-    {L"#32770", PILOT_WORDS("a dialog box")},
-    {L"#32768", PILOT_WORDS("a menu")},
-    {L"ListBox", PILOT_WORDS("a list box")},
-    {L"ComboLBox", PILOT_WORDS("a combo box's list")},
-    {L"ComboBox", PILOT_WORDS("a combo box")},
-    {L"Edit", PILOT_WORDS("a text field")},
-    {L"ScrollBar", PILOT_WORDS("a scroll bar")},
-    {L"SysListView32", PILOT_WORDS("a list view")},
-    {L"SysTreeView32", PILOT_WORDS("a tree view")},
-    {L"msctls_trackbar32", PILOT_WORDS("a slider")},
-    {L"msctls_updown32", PILOT_WORDS("an up-down control")},
-    {L"RichEdit20A", PILOT_WORDS("a rich text field")},
-    {L"RichEdit20W", PILOT_WORDS("a rich text field")},
-    {L"RICHEDIT50W", PILOT_WORDS("a rich text field")},
+inline constexpr ControlClass LeftAloneClasses[] = {
+    {"#32770", PILOT_WORDS("a dialog box")},
+    {"#32768", PILOT_WORDS("a menu")},
+    {"ListBox", PILOT_WORDS("a list box")},
+    {"ComboLBox", PILOT_WORDS("a combo box's list")},
+    {"ComboBox", PILOT_WORDS("a combo box")},
+    {"Edit", PILOT_WORDS("a text field")},
+    {"ScrollBar", PILOT_WORDS("a scroll bar")},
+    {"SysListView32", PILOT_WORDS("a list view")},
+    {"SysTreeView32", PILOT_WORDS("a tree view")},
+    {"msctls_trackbar32", PILOT_WORDS("a slider")},
+    {"msctls_updown32", PILOT_WORDS("an up-down control")},
+    {"RichEdit20A", PILOT_WORDS("a rich text field")},
+    {"RichEdit20W", PILOT_WORDS("a rich text field")},
+    {"RICHEDIT50W", PILOT_WORDS("a rich text field")},
 };
 constexpr int LeftAloneClassCount = sizeof LeftAloneClasses / sizeof LeftAloneClasses[0];
 
