@@ -13,11 +13,16 @@
 //   to take decides. So a start made inside one of another's calls out, or
 //   on a thread that call waits for, stays whole.
 // - One hook at most: hooks are put in place and removed by one thread at a
-//   time, which holds that right only across the system's hook call.
+//   time, which holds that right only across the system's hook call. A
+//   start or a stop removes the hook it took before it undoes the
+//   registration, so a start made inside that call, or on a thread the call
+//   waits for, puts its hook in place once the old one is gone.
 // - One registration at most: the slots say which registration is wanted,
 //   and one thread at a time makes the host's calls that bring the
-//   registration made to the one wanted, those wanted meanwhile included.
-//   A registration counts as made once its call has begun, so a stop from
+//   registration made to the one wanted, those wanted meanwhile included
+//   (so a start made while another thread is inside such a call has its
+//   registration made by that thread, once its call returns). A
+//   registration counts as made once its call has begun, so a stop from
 //   inside the call undoes it when the call returns.
 // - The stop drops the module's reference last, by handing its FreeLibrary on
 //   with a jump: nothing of the module runs after it, so when that reference
