@@ -6,21 +6,7 @@
 
 namespace standin {
 
-std::wstring Wide(const std::string& utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], n);
-    return wide;
-}
-
-std::string Utf8(const wchar_t* wide, size_t length) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide, int(length), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, int(length), &utf8[0], n, nullptr, nullptr);
-    return utf8;
-}
-
-std::string Utf8(const std::wstring& wide) { return Utf8(wide.data(), wide.size()); }
+std::string Utf8(const wchar_t* wide, size_t length) { return Utf8(std::wstring(wide, length)); }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     DWORD attributes = path == "-" ? 0 : GetFileAttributesW(Wide(path).c_str());

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/module_files.h"
+
 namespace standin {
 
 // Paths are kept as UTF-8 and handed to the system's wide-character
-// functions, so that a folder named in any language works.
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
+// functions, so that a folder named in any language works: the host kit's
+// conversions, and one for a counted wide string.
+using hostkit::Utf8;
+using hostkit::Wide;
 std::string Utf8(const wchar_t* wide, size_t length);
 
 // The whole file, bytes as they are; "-" reads standard input. False when it
