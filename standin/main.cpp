@@ -6,15 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "standin/host_services.h"
-#include "standin/live.h"
-#include "standin/module.h"
-#include "standin/report.h"
-#include "standin/script.h"
-#include "standin/settings_check.h"
-#include "standin/settings_parse.h"
-#include "standin/text.h"
-#include "standin/window_list.h"
+#include "module/settings/wheel_settings.h"
+#include "standin/modes/modes.h"
+#include "standin/parts/settings_parse.h"
+#include "standin/parts/text.h"
+
+using namespace standin;
 
 namespace {
 
@@ -58,24 +55,20 @@ std::string UsageText() {
     return usage;
 }
 
-void Print(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
 std::string ExeFolder() {
     wchar_t path[MAX_PATH * 4];
     DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    std::string s = standin::Utf8(path, n);
+    std::string s = Utf8(path, n);
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-// The exit statuses; 2 and 3 mean the same in every mode.
-enum ExitStatus {
-    Done = 0,          // --check: nothing to report
-    Warnings = 1,      // --check: lines of the settings file to look at; live: no window
-    CannotLoad = 2,    // the module cannot be loaded
-    NothingToRun = 3,  // a wrong command line, or a script that cannot be read or has a mistake
+// The modes, by the option that chooses each; the first is the default.
+const struct {
+    const char* option;
+    int (*run)(const ModeOptions& options);
+} Modes[] = {
+    {"--live", LiveMode},     {"--check", CheckMode},   {"--demo", DemoMode},
+    {"--script", ScriptMode}, {"--levers", LeversMode}, {"--windows", WindowsMode},
 };
 
 int Refuse(const std::string& why) {
@@ -92,121 +85,51 @@ int main() {
     wchar_t** wideArgv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::vector<std::string> argv;
     for (int i = 0; i < argc; ++i)
-        argv.push_back(standin::Utf8(wideArgv[i], wcslen(wideArgv[i])));
+        argv.push_back(Utf8(wideArgv[i], wcslen(wideArgv[i])));
     LocalFree(wideArgv);
-    std::string modulePath = ExeFolder() + "WheelThrottle.dll";
-    standin::LoadWay way = standin::LoadWay::ByName;
-    enum { Live, Demo, Script, Check, Levers, Windows } mode = Live;
-    std::string scriptName;
+    ModeOptions options;
+    options.modulePath = ExeFolder() + "WheelThrottle.dll";
+    int mode = 0;
     std::string modeOption;  // the option that chose the mode, if any
-    // The four modes exclude each other: a second one is refused, not settled by order.
-    auto choose = [&](const std::string& option) {
-        if (!modeOption.empty() && modeOption != option)
-            return false;
-        modeOption = option;
-        return true;
-    };
+    // The modes exclude each other: a second one is refused, not settled by order.
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
+        int chosen = -1;
+        for (int m = 0; m < int(sizeof Modes / sizeof Modes[0]); ++m)
+            if (arg == Modes[m].option)
+                chosen = m;
         if (arg == "--help" || arg == "-h" || arg == "/?") {
             std::printf("%s", UsageText().c_str());
             return Done;
-        } else if (arg == "--module" || arg == "--script") {
-            if (!hasValue)
-                return Refuse(arg + " needs a value after it");
-            if (arg == "--module") {
-                modulePath = argv[++i];
-            } else {
-                if (!choose(arg))
-                    return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
-                mode = Script;
-                scriptName = argv[++i];
-            }
+        } else if ((arg == "--module" || arg == "--script") && !hasValue) {
+            return Refuse(arg + " needs a value after it");
+        } else if (arg == "--module") {
+            options.modulePath = argv[++i];
         } else if (arg == "--gauge") {
-            way = standin::LoadWay::AsGauge;
-        } else if (arg == "--levers" || arg == "--windows") {
-            if (!choose(arg))
+            options.way = hostkit::StartWay::AsGauge;
+        } else if (chosen >= 0) {
+            if (!modeOption.empty() && modeOption != arg)
                 return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
-            mode = arg == "--levers" ? Levers : Windows;
-        } else if (arg == "--demo" || arg == "--live" || arg == "--check") {
-            if (!choose(arg))
-                return Refuse(modeOption + " and " + arg + " cannot be used together: choose one");
-            mode = arg == "--demo" ? Demo : arg == "--live" ? Live : Check;
+            modeOption = arg;
+            mode = chosen;
+            if (arg == "--script")
+                options.scriptName = argv[++i];
         } else {
             // "-check", "/check": the option with another prefix.
             std::string bare = arg.substr(arg.find_first_not_of("-/") == std::string::npos
                                               ? arg.size()
                                               : arg.find_first_not_of("-/"));
             std::string meant;
-            for (const char* option : {"--module", "--gauge", "--check", "--demo", "--script",
-                                       "--live", "--levers", "--windows", "--help"})
-                if (!bare.empty() && standin::Lower(bare) == option + 2)
+            for (const char* option : {"--module", "--gauge", "--help"})
+                if (!bare.empty() && Lower(bare) == option + 2)
                     meant = option;
+            for (const auto& m : Modes)
+                if (!bare.empty() && Lower(bare) == m.option + 2)
+                    meant = m.option;
             return Refuse("unknown option \"" + (arg.size() > 40 ? arg.substr(0, 40) + "..." : arg) +
                           "\"" + (meant.empty() ? "" : " (did you mean " + meant + "?)"));
         }
     }
-
-    if (mode == Levers || mode == Windows) {
-        for (const std::string& line : mode == Levers ? standin::LeverTable() : standin::WindowListing())
-            Print(line);
-        return Done;
-    }
-
-    // The whole script is checked before anything is loaded or run.
-    std::vector<standin::Step> steps;
-    if (mode == Script) {
-        std::string text, error;
-        if (!standin::ReadWholeFile(scriptName, text)) {
-            std::fprintf(stderr, "cannot read the script %s: %s\n", scriptName.c_str(),
-                         standin::WhyUnreadable(scriptName).c_str());
-            return NothingToRun;
-        }
-        if (!standin::ParseScript(text, scriptName, steps, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return NothingToRun;
-        }
-    }
-
-    standin::Module module;
-    std::string loadError;
-    if (!module.Load(modulePath, way, loadError)) {
-        std::fprintf(stderr, "%s\n", loadError.c_str());
-        // A module that will not load, or is not there: the settings file
-        // beside where it should be can be checked all the same.
-        standin::SettingsFile file = standin::ReadSettingsFile(module.Path());
-        DWORD attributes = GetFileAttributesW(standin::Wide(module.Path()).c_str());
-        bool moduleThere = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-        if (mode == Check && (moduleThere || file.found))
-            for (const std::string& line :
-                 standin::CheckReport(file, standin::CheckSettings(module.Path(), file), false))
-                Print(line);
-        return CannotLoad;
-    }
-    // The check comes first: a pilot with a mistake in the file sees it at once.
-    standin::CheckResult check = standin::CheckSettings(module.Path(), module.Settings());
-    std::vector<std::string> report = standin::CheckReport(module.Settings(), check);
-    for (const std::string& line : standin::SettingsReport(module))
-        report.push_back(line);
-    if (mode == Check) {
-        for (const std::string& line : report)
-            Print(line);
-        return check.warnings.empty() ? Done : Warnings;
-    }
-    if (mode == Live)
-        return standin::RunLive(module, report, Print);
-    std::string error;
-    if (mode == Demo)
-        standin::ParseScript(standin::DemoScript(module.Settings().values), "demo", steps, error);
-    for (const std::string& line : report)
-        Print(line);
-    standin::RunScript(steps, module, Print);
-    if (module.Started()) {
-        module.Stop();
-        for (const std::string& line :
-             standin::DescribeStep(standin::FinishStep("stop (the script's end)", module), module))
-            Print(line);
-    }
-    return Done;
+    return Modes[mode].run(options);
 }

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "module/settings/wheel_settings.h"
-#include "standin/settings_check.h"
+#include "standin/parts/settings_check.h"
 #include "tests/support/bad_settings_files.h"
 #include "tests/support/module_test.h"
 

@@ -1,14 +1,16 @@
-#include "standin/report.h"
+#include "standin/parts/report.h"
 
 #include <algorithm>
 
-#include "standin/host_services.h"
-#include "standin/text.h"
+#include "standin/parts/host_services.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
 
 const size_t ResultColumn = 26;
+
+const char* StateName(int32_t state) { return state ? "on" : "off"; }
 
 std::string Flag(bool on) { return on ? "on" : "off"; }
 
@@ -150,13 +152,14 @@ std::string Lines(const std::string& what, const std::vector<std::string>& resul
 
 }  // namespace
 
-std::vector<std::string> SettingsReport(const Module& module) {
+std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::StartWay way,
+                                        const SettingsFile& file) {
     std::vector<std::string> lines;
-    lines.push_back("Module:   " + module.Path() +
-                    (module.Way() == LoadWay::ByName
+    lines.push_back("Module:   " + modulePath +
+                    (way == hostkit::StartWay::ByName
                          ? ", loaded by name (table through Panels, then DLLStart)"
                          : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
-    for (const std::string& line : SettingsSummary(module.Settings()))
+    for (const std::string& line : SettingsSummary(file))
         lines.push_back(line);
     return lines;
 }
@@ -210,30 +213,29 @@ void AddReloads(const std::vector<FollowedReload>& reloads, std::vector<std::str
     }
 }
 
-std::vector<std::string> DescribeStep(const StepResult& step, const Module& module) {
+std::vector<std::string> DescribeStep(const StepResult& step, const WheelSettings& settings) {
     std::vector<std::string> lines;
     // A message peeked at, then removed: the removal is "then removed".
     for (size_t i = 0; i < step.wheels.size(); ++i) {
         const FollowedWheel& wheel = step.wheels[i];
         bool afterPeek = i > 0 && wheel.removed && !step.wheels[0].removed;
-        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : step.what, module, wheel));
+        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : step.what, settings, wheel));
         AddReloads(wheel.reloads, lines);
     }
-    if (!step.wheels.empty() && step.journal.events.empty() && step.journal.notes.empty() &&
-        step.journal.reloads.empty())
+    if (!step.wheels.empty() && step.events.empty() && step.notes.empty() && step.reloads.empty())
         return lines;
     std::string state = std::string("control ") + StateName(step.controlAfter);
     std::vector<std::string> results;
-    for (uint32_t event : step.journal.events)
+    for (uint32_t event : step.events)
         results.push_back(EventName(event) + ", " + state);
-    for (const std::string& note : step.journal.notes)
+    for (const std::string& note : step.notes)
         results.push_back(note);
     if (!step.instead.empty())
         results.push_back(step.instead);
     if (results.empty())
         results.push_back(state);
     lines.push_back(Lines(step.what, results));
-    AddReloads(step.journal.reloads, lines);
+    AddReloads(step.reloads, lines);
     return lines;
 }
 
@@ -259,9 +261,8 @@ std::string LeftAloneWords(const WheelSettings& s, const FollowedWheel& wheel) {
     return "";
 }
 
-std::string DescribeWheel(const std::string& what, const Module& module,
+std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
-    const WheelSettings& s = module.Settings().values;
     const Turn& turn = wheel.turn;
     std::string state = std::string("control ") + StateName(wheel.onAfter);
     bool heldRoutes = false;
@@ -335,9 +336,9 @@ std::string DescribeWheel(const std::string& what, const Module& module,
     return Lines(shown, results);
 }
 
-std::string PartNotchNote(const Module& module, int delta, bool& noted) {
+std::string PartNotchNote(const WheelSettings& settings, int delta, bool& noted) {
     // Smooth wheels and touchpads send steps smaller than a notch.
-    if (noted || module.Settings().values.Notch || delta == 0 || delta % 120 == 0 ||
+    if (noted || settings.Notch || delta == 0 || delta % 120 == 0 ||
         delta >= 120 || delta <= -120)
         return "";
     noted = true;
@@ -346,33 +347,25 @@ std::string PartNotchNote(const Module& module, int delta, bool& noted) {
            "settings counts whole notches instead.";
 }
 
-}  // namespace standin
-
-namespace standin {
-
-std::vector<std::string> LeverTable() {
-    // Columns as wide as their widest entry, two spaces apart.
-    const char* const heads[] = {"Lever", "forward, slow", "forward, fast", "back, slow", "back, fast",
-                                 "forward means"};
-    std::vector<std::vector<std::string>> rows = {std::vector<std::string>(heads, heads + 6)};
-    for (const LeverInfo& lever : Levers) {
-        std::vector<std::string> row = {lever.name};
-        for (uint32_t event : lever.events)
-            row.push_back(std::to_string(event));
-        row.push_back(lever.forwardMeans);
-        rows.push_back(row);
-    }
-    size_t widths[6] = {};
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], row[c].size());
+std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,
+                                     bool loaded) {
     std::vector<std::string> lines;
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c)
-            line += c + 1 < row.size() ? row[c] + std::string(widths[c] + 2 - row[c].size(), ' ') : row[c];
-        lines.push_back(line);
-    }
+    std::string subject = file.path.empty() ? "the settings" : file.path;
+    if (!loaded)
+        lines.push_back("Check:    the setup cannot be checked, as the module does not load; "
+                        "its settings file alone:");
+    std::string heading = loaded ? "Check:    " : "          ";
+    const std::vector<std::string>& warnings = result.warnings;
+    if (warnings.empty())
+        lines.push_back(heading + "nothing to report in " + subject +
+                        (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
+    else
+        lines.push_back(heading + std::to_string(warnings.size()) +
+                        (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
+    for (const std::string& warning : warnings)
+        lines.push_back("  ! " + warning);
+    for (const std::string& note : result.notes)
+        lines.push_back("  note: " + note);
     return lines;
 }
 

@@ -1,13 +1,20 @@
-#include "standin/live.h"
+// Live mode: a window over which real wheel turns reach the module, started
+// on the window's thread as the simulator would start it on its own.
+#include <windows.h>
 
+#include <cstdio>
 #include <deque>
 #include <map>
+#include <string>
+#include <vector>
 
-#include "standin/follower.h"
-#include "standin/host_services.h"
-#include "standin/report.h"
-#include "standin/settings_check.h"
-#include "standin/step_result.h"
+#include "standin/modes/modes.h"
+#include "standin/parts/follower.h"
+#include "standin/parts/host_services.h"
+#include "standin/parts/report.h"
+#include "standin/parts/settings_check.h"
+#include "standin/parts/steps.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
@@ -22,8 +29,7 @@ const int LeverWidth = 240;  // the lever, the counts and the list, at the windo
 const int ListHeight = 120;  // the list box at the bottom of that column
 const int ListItems = 30;
 
-Module* Current;
-const LogLine* Log;
+ModuleUnderTest* Current;
 HWND List;  // a list box, as a simulator's dialogs and panels hold them
 std::deque<std::string> Lines;
 bool PartNotchNoted;  // said once
@@ -33,8 +39,6 @@ bool ChangeNoted;
 int LeverPosition;
 size_t EventsSeen;
 std::map<uint32_t, unsigned> EventCounts;
-
-std::string Signed(int value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
 // The log's width in characters: the window left of the lever.
 size_t LogColumns(HWND window) {
@@ -72,7 +76,7 @@ void Wrap(const std::string& line, size_t columns, std::deque<std::string>& out)
 }
 
 void Show(HWND window, const std::string& text) {
-    (*Log)(text);
+    PrintLine(text);
     size_t columns = LogColumns(window), start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         Wrap(text.substr(start, end - start), columns, Lines);
@@ -85,7 +89,7 @@ void Show(HWND window, const std::string& text) {
 // Moves the lever and counts for the events sent since the last look.
 void TakeNewEvents() {
     const std::vector<uint32_t>& history = SentEventHistory();
-    const RouteSettings& main = Current->Settings().values.Routes[MainRoute];
+    const RouteSettings& main = SettingsInEffect().values.Routes[MainRoute];
     const int moves[TurnKinds] = {1, 4, -1, -4};
     for (; EventsSeen < history.size(); ++EventsSeen) {
         uint32_t event = history[EventsSeen];
@@ -243,45 +247,48 @@ void Paint(HWND window) {
 }
 
 void ShowStep(HWND window, const StepResult& step) {
-    for (const std::string& line : DescribeStep(step, *Current))
+    for (const std::string& line : DescribeStep(step, SettingsInEffect().values))
+        Show(window, line);
+}
+
+// What the check finds in the settings in effect, first, so that a pilot
+// with a mistake in the file sees it at once; then what they hold.
+void ShowSettings(HWND window) {
+    const SettingsFile& file = SettingsInEffect();
+    for (const std::string& line : CheckReport(file, CheckSettings(Current->Path(), file)))
+        Show(window, line);
+    for (const std::string& line : SettingsReport(Current->Path(), Current->Way(), file))
         Show(window, line);
 }
 
 // Keys 1 to 4 raise the switching roles' events, as keys bound to them in
 // the simulator would.
 void RaiseRoleEvent(HWND window, int role) {
-    uint32_t event = RoleEvent(Current->Settings().values, role);
+    uint32_t event = RoleEvent(SettingsInEffect().values, role);
     std::string what = std::string("key ") + SwitchRoles[role].liveKey + ": " + SwitchRoles[role].word;
     if (role == ReloadRole && !event) {
-        ShowStep(window, RefusedStep(what, "there is no reload event, as the settings say "
-                                     "ReloadSettings=0: press R to stop and start the module",
-                                     *Current));
+        ShowStep(window, RefusedStep(*Current, what, "there is no reload event, as the settings say "
+                                     "ReloadSettings=0: press R to stop and start the module"));
         return;
     }
-    DispatchEvent(event);
+    StepResult step = RaiseEvent(*Current, event, what + " " + std::to_string(event));
     if (role == ReloadRole)
         ChangeNoted = false;  // read again, so a later edit is said anew
-    ShowStep(window, FinishStep(what + " " + std::to_string(event), *Current));
+    ShowStep(window, step);
 }
 
 void Restart(HWND window) {
-    Current->Stop();
-    ShowStep(window, FinishStep("key R: stop", *Current));
-    Current->Start();
-    ShowStep(window, FinishStep("key R: start", *Current));
-    const SettingsFile& file = Current->Settings();
-    for (const std::string& line : CheckReport(file, CheckSettings(Current->Path(), file)))
-        Show(window, line);
-    for (const std::string& line : SettingsReport(*Current))
-        Show(window, line);
+    ShowStep(window, StopModule(*Current, "key R: stop"));
+    ShowStep(window, StartModule(*Current, "key R: start"));
+    ShowSettings(window);
     ChangeNoted = false;
 }
 
 void NoteSettingsChange(HWND window) {
-    if (ChangeNoted || !Current->SettingsChanged())
+    if (ChangeNoted || !SettingsChanged())
         return;
     ChangeNoted = true;
-    uint32_t reload = RoleEvent(Current->Settings().values, ReloadRole);
+    uint32_t reload = RoleEvent(SettingsInEffect().values, ReloadRole);
     std::string key(1, SwitchRoles[ReloadRole].liveKey);
     Show(window, "The settings file has changed. The module reads it when it starts" +
                      (reload ? " and at the reload event, " + std::to_string(reload) +
@@ -296,16 +303,11 @@ void NoteSettingsChange(HWND window) {
 // in the main loop or in a modal one (while the window is moved or sized);
 // peeks change nothing and are not shown.
 void ShowFollowed(HWND window) {
-    for (const FollowedWheel& wheel : TakeFollowed()) {
-        if (!wheel.removed)
-            continue;
-        int delta = GET_WHEEL_DELTA_WPARAM(wheel.wParam);
-        StepResult step;
-        step.what = "wheel " + Signed(delta);
-        step.wheels.push_back(wheel);
+    for (const StepResult& step : RetrievedWheels(*Current)) {
+        int delta = GET_WHEEL_DELTA_WPARAM(step.wheels[0].wParam);
         ShowStep(window, step);
         TakeNewEvents();
-        std::string note = PartNotchNote(*Current, delta, PartNotchNoted);
+        std::string note = PartNotchNote(SettingsInEffect().values, delta, PartNotchNoted);
         if (!note.empty())
             Show(window, note);
     }
@@ -351,9 +353,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine& log) {
+int LiveMode(const ModeOptions& options) {
+    ModuleUnderTest module;
+    std::string loadError;
+    if (!OpenModule(module, options.modulePath, options.way, loadError)) {
+        std::fprintf(stderr, "%s\n", loadError.c_str());
+        return CannotLoad;
+    }
     Current = &module;
-    Log = &log;
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -365,8 +372,9 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
                                 CW_USEDEFAULT, CW_USEDEFAULT, 1000, 640, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {
-        log("cannot open the window (error " + std::to_string(GetLastError()) + ")");
-        return 1;
+        PrintLine("cannot open the window (error " + std::to_string(GetLastError()) + ")");
+        CloseModule(module);
+        return Warnings;
     }
     List = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0, 10, 10, window,
@@ -374,11 +382,9 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
     SendMessageA(List, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     FillList(List);
     PlaceList(window);
-    for (const std::string& line : intro)
-        Show(window, line);
+    ShowSettings(window);
     // The window's thread is the one the simulator would start the module on.
-    module.Start();
-    ShowStep(window, FinishStep("start", module));
+    ShowStep(window, StartModule(module, "start"));
     SetTimer(window, SettingsTimer, 1000, nullptr);
     SetTimer(window, FollowTimer, 200, nullptr);
     SetForegroundWindow(window);
@@ -394,10 +400,9 @@ int RunLive(Module& module, const std::vector<std::string>& intro, const LogLine
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    module.Stop();
-    for (const std::string& line : DescribeStep(FinishStep("stop", module), module))
-        log(line);
-    return 0;
+    PrintLines(DescribeStep(StopModule(module, "stop"), SettingsInEffect().values));
+    CloseModule(module);
+    return Done;
 }
 
 }  // namespace standin

@@ -1,5 +1,7 @@
-#include "standin/window_list.h"
-
+// WheelThrottleHost --windows: the visible top-level windows of every
+// process, with their classes and titles and their child windows' classes as
+// a tree, so that a pilot running it beside the simulator finds the class of
+// a panel or add-on window to name in IgnoreClass1 to IgnoreClass4.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -7,7 +9,8 @@
 #include <map>
 
 #include "module/settings/wheel_settings.h"
-#include "standin/text.h"
+#include "standin/modes/modes.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
@@ -72,8 +75,6 @@ BOOL CALLBACK Collect(HWND window, LPARAM windows) {
     return TRUE;
 }
 
-}  // namespace
-
 std::vector<std::string> WindowListing() {
     std::vector<HWND> windows;
     EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
@@ -111,6 +112,13 @@ std::vector<std::string> WindowListing() {
         }
     }
     return lines;
+}
+
+}  // namespace
+
+int WindowsMode(const ModeOptions&) {
+    PrintLines(WindowListing());
+    return Done;
 }
 
 }  // namespace standin

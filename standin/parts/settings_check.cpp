@@ -1,12 +1,12 @@
-#include "standin/settings_check.h"
+#include "standin/parts/settings_check.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "standin/settings_parse.h"
-#include "standin/text.h"
+#include "standin/parts/settings_parse.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
@@ -796,28 +796,6 @@ std::vector<std::string> DisagreementsWithReader(const std::string& path, const 
     for (const Findings::Finding& f : findings.found)
         said.push_back(Where(f.line) + f.text);
     return said;
-}
-
-std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult& result,
-                                     bool loaded) {
-    std::vector<std::string> lines;
-    std::string subject = file.path.empty() ? "the settings" : file.path;
-    if (!loaded)
-        lines.push_back("Check:    the setup cannot be checked, as the module does not load; "
-                        "its settings file alone:");
-    std::string heading = loaded ? "Check:    " : "          ";
-    const std::vector<std::string>& warnings = result.warnings;
-    if (warnings.empty())
-        lines.push_back(heading + "nothing to report in " + subject +
-                        (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
-    else
-        lines.push_back(heading + std::to_string(warnings.size()) +
-                        (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
-    for (const std::string& warning : warnings)
-        lines.push_back("  ! " + warning);
-    for (const std::string& note : result.notes)
-        lines.push_back("  note: " + note);
-    return lines;
 }
 
 }  // namespace standin

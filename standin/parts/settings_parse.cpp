@@ -1,11 +1,11 @@
-#include "standin/settings_parse.h"
+#include "standin/parts/settings_parse.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "standin/text.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 

@@ -1,13 +1,13 @@
-#include "standin/settings_file.h"
+#include "standin/parts/settings_file.h"
 
-#include "standin/text.h"
+#include "hostkit/module_files.h"
 
 namespace standin {
 
 bool StampOf(const std::string& path, FILETIME& written) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     written = {};
-    if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+    if (path.empty() || !GetFileAttributesExW(hostkit::Wide(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
     written = data.ftLastWriteTime;
@@ -16,11 +16,11 @@ bool StampOf(const std::string& path, FILETIME& written) {
 
 SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait) {
     SettingsFile file;
-    std::wstring module = Wide(modulePath);
+    std::wstring module = hostkit::Wide(modulePath);
     wchar_t path[PathCapacity];
     bool named = NameSettingsFile(module.c_str(), DWORD(module.size()), path);
     if (named)
-        file.path = Utf8(path, wcslen(path));
+        file.path = hostkit::Utf8(path);
     file.found = StampOf(file.path, file.written);
     file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, wait);
     return file;

@@ -1,10 +1,8 @@
-#include "standin/module.h"
+#include "standin/parts/module_under_test.h"
 
 #include "hostkit/module_files.h"
-#include "standin/follower.h"
-#include "standin/host_services.h"
-#include "standin/settings_check.h"
-#include "standin/text.h"
+#include "standin/parts/host_services.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
@@ -61,36 +59,7 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 
 }  // namespace
 
-const char* StateName(int32_t state) { return state ? "on" : "off"; }
-
-namespace {
-
-Module* Watched;
-
-// The module reads its settings again at the reload event; the host follows
-// it with its own reading, by the same rule: a reading that finds no file it
-// can read keeps the settings in use.
-void NoteEvent(uint32_t event) {
-    if (Watched)
-        Watched->Dispatched(event);
-}
-
-}  // namespace
-
-void Module::Dispatched(uint32_t event) {
-    if (!started_ || !event || event != settings_.values.ReloadSettings)
-        return;
-    SettingsFile read = ReadSettingsFile(path_, ReadWhenQuiet);
-    Looked(read);
-    bool kept = read.reading != SettingsRead;
-    if (!kept) {
-        settings_ = read;
-        ResetTurnState(settings_.values, turns_);
-    }
-    NoteReload({read.reading, kept, read, CheckSettings(path_, read)});
-}
-
-bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
+bool ModuleUnderTest::Load(const std::string& path, LoadWay way, std::string& error) {
     path_ = FullPath(path);
     way_ = way;
     if (Wide(path_).size() >= MAX_PATH) {
@@ -126,62 +95,35 @@ bool Module::Load(const std::string& path, LoadWay way, std::string& error) {
     hostkit::HandOver(exports_, way, ServiceTable());
     start_ = hostkit::StartRoutine(exports_, way);
     stop_ = hostkit::StopRoutine(exports_, way);
-    settings_ = ReadSettingsFile(path_);
-    Looked(settings_);
     HearSoundsOf(module_, exports_.isControlActive);
-    Watched = this;
-    WatchDispatchedEvents(&NoteEvent);
-    FollowModule(*this);
     return true;
 }
 
-Module::~Module() {
-    StopFollowing();
-    WatchDispatchedEvents(nullptr);
+void ModuleUnderTest::Free() {
     if (!module_)
         return;
     Stop();
     FreeLibrary(module_);
+    module_ = nullptr;
 }
 
-void Module::Start() {
-    settings_ = ReadSettingsFile(path_);
-    Looked(settings_);
-    ResetTurnState(settings_.values, turns_);
+void ModuleUnderTest::Start() {
     start_();
     started_ = true;
-    FollowModule(*this);  // ahead of the hook the start installed
 }
 
-// A stop forgets what the module forgets: sums, last turns, the streak and a
-// held message.
-void Module::Stop() {
+void ModuleUnderTest::Stop() {
     if (started_)
         stop_();
     started_ = false;
-    ResetTurnState(settings_.values, turns_);
 }
 
-bool Module::SettingsChanged() const {
-    FILETIME written;
-    bool found = StampOf(settings_.path, written);
-    return found != lookedFound_ || CompareFileTime(&written, &lookedWritten_) != 0;
-}
+void ModuleUnderTest::SetControlActive() { exports_.setControlActive(); }
+void ModuleUnderTest::SetControlInactive() { exports_.setControlInactive(); }
+int32_t ModuleUnderTest::ToggleControl() { return exports_.toggleControl(); }
+int32_t ModuleUnderTest::IsControlActive() { return exports_.isControlActive(); }
 
-Turn Module::Decide(WPARAM wParam, DWORD time, bool altHeld, bool removed) {
-    auto alt = [altHeld] { return altHeld; };
-    if (removed)
-        return TranslateTurn(settings_.values, turns_, wParam, time, alt);
-    TurnState unchanged = turns_;
-    return TranslateTurn(settings_.values, unchanged, wParam, time, alt);
-}
-
-void Module::SetControlActive() { exports_.setControlActive(); }
-void Module::SetControlInactive() { exports_.setControlInactive(); }
-int32_t Module::ToggleControl() { return exports_.toggleControl(); }
-int32_t Module::IsControlActive() { return exports_.isControlActive(); }
-
-bool Module::CallGaugeRoutine(int routine, uint32_t value) {
+bool ModuleUnderTest::CallGaugeRoutine(int routine, uint32_t value) {
     return hostkit::CallGaugeRoutine(exports_, routine, value);
 }
 

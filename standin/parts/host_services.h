@@ -8,38 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "standin/settings_check.h"
-
 namespace standin {
 
 void* ServiceTable();
 
-// A reading the host followed at a reload event, as the module's own rule
-// reads: whether the file was read or the settings in use were kept, and
-// what the check says of the file then.
-struct FollowedReload {
-    SettingsReading reading;
-    bool kept;
-    SettingsFile file;  // as read then
-    CheckResult check;
-};
-
-// What the host saw since it was last taken: the events the module sent,
-// the host's own notes (registrations, gauge calls, sounds) and the readings
-// it followed. A step takes it whole; the follower takes what one wheel
-// message brought, from a mark.
+// What the host saw since it was last taken: the events the module sent and
+// the host's own notes (registrations, gauge calls, sounds). A step takes it
+// whole; the follower takes what one wheel message brought, from a mark.
 struct Journal {
     std::vector<uint32_t> events;
     std::vector<std::string> notes;
-    std::vector<FollowedReload> reloads;
 };
 struct JournalMark {
-    size_t events, notes, reloads;
+    size_t events, notes;
 };
 JournalMark MarkJournal();
-Journal TakeJournal(JournalMark from = {0, 0, 0});
+Journal TakeJournal(JournalMark from = {0, 0});
 void NoteForLog(const std::string& note);
-void NoteReload(const FollowedReload& reload);
 // Every event sent through the table since the program started, in order.
 const std::vector<uint32_t>& SentEventHistory();
 

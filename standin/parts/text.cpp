@@ -1,4 +1,4 @@
-#include "standin/text.h"
+#include "standin/parts/text.h"
 
 #include <windows.h>
 
@@ -7,6 +7,16 @@
 namespace standin {
 
 std::string Utf8(const wchar_t* wide, size_t length) { return Utf8(std::wstring(wide, length)); }
+
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        PrintLine(line);
+}
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     DWORD attributes = path == "-" ? 0 : GetFileAttributesW(Wide(path).c_str());

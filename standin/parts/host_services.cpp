@@ -1,4 +1,4 @@
-#include "standin/host_services.h"
+#include "standin/parts/host_services.h"
 
 #include <windows.h>
 
@@ -71,22 +71,18 @@ void* ServiceTable() {
     return hostkit::ServiceTable();
 }
 
-JournalMark MarkJournal() { return {Now.events.size(), Now.notes.size(), Now.reloads.size()}; }
+JournalMark MarkJournal() { return {Now.events.size(), Now.notes.size()}; }
 
 Journal TakeJournal(JournalMark from) {
     Journal taken;
     taken.events.assign(Now.events.begin() + long(from.events), Now.events.end());
     taken.notes.assign(Now.notes.begin() + long(from.notes), Now.notes.end());
-    taken.reloads.assign(Now.reloads.begin() + long(from.reloads), Now.reloads.end());
     Now.events.resize(from.events);
     Now.notes.resize(from.notes);
-    Now.reloads.resize(from.reloads);
     return taken;
 }
 
 void NoteForLog(const std::string& note) { Now.notes.push_back(note); }
-
-void NoteReload(const FollowedReload& reload) { Now.reloads.push_back(reload); }
 
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 

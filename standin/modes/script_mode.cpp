@@ -1,25 +1,58 @@
-#include "standin/script.h"
+// Script mode: one step a line, checked whole before any step runs; and the
+// built-in demonstration, a script of its own.
+#include <windows.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "standin/follower.h"
-#include "standin/host_services.h"
-#include "standin/report.h"
-#include "standin/text.h"
+#include "standin/modes/modes.h"
+#include "standin/parts/follower.h"
+#include "standin/parts/report.h"
+#include "standin/parts/settings_check.h"
+#include "standin/parts/settings_parse.h"
+#include "standin/parts/steps.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
 
+enum class StepKind {
+    Wheel,
+    Peek,  // a wheel message peeked at, then removed
+    Wait,
+    Event,
+    SetControlActive,
+    SetControlInactive,
+    ToggleControl,
+    IsControlActive,
+    Start,
+    Stop,
+    Gauge,
+    Comment,  // a whole-line comment, shown in the log as it stands
+};
+
+// An event step names a number, or a switching role (SwitchRoles).
+constexpr int NoRole = -1;
+
+struct Step {
+    StepKind kind = StepKind::Comment;
+    int line = 0;
+    int32_t delta = 0;  // wheel
+    WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
+    bool alt = false;   // wheel: Alt held on the keyboard
+    int role = NoRole;    // event: the switching role it raises, or NoRole for a number
+    uint32_t number = 0;  // event id, gauge routine, or milliseconds to wait
+    uint32_t value = 0;   // gauge routine argument
+    std::string text;     // comment
+};
+
 const char StepNames[] =
     "wheel, peek, wait, event, reload, start, stop, SetControlActive, SetControlInactive, "
     "ToggleControl, IsControlActive, gauge";
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& word, long long low, long long high, long long& out) {
@@ -163,24 +196,16 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     return false;
 }
 
-// Turns the wheel with Alt held or not, as the thread's keyboard state says.
-void HoldAlt(bool held) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = held ? 0x80 : 0;
-    keys[VK_LMENU] = held ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
 
 // The switching events the module listens for: those of its last start.
-uint32_t EventFor(const Step& step, const Module& module) {
-    return step.role == NoRole ? step.number : RoleEvent(module.Settings().values, step.role);
+uint32_t EventFor(const Step& step) {
+    return step.role == NoRole ? step.number : RoleEvent(SettingsInEffect().values, step.role);
 }
 
-}  // namespace
-
+// Parses the whole script; on the first bad line, false and "source:line: why",
+// and false too for a script with no steps or one that is not plain text. A
+// UTF-8 byte-order mark is skipped.
 bool ParseScript(const std::string& file, const std::string& source, std::vector<Step>& steps,
                  std::string& error) {
     if (file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0 ||
@@ -240,93 +265,7 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
     return true;
 }
 
-// One step, done on this thread as the simulator's own loop would, and
-// what came of it.
-StepResult RunStep(const Step& step, Module& module) {
-    switch (step.kind) {
-    case StepKind::Comment:
-        break;
-    case StepKind::Wait:
-        Sleep(step.number);
-        return FinishStep("wait " + std::to_string(step.number) + " ms", module);
-    case StepKind::Wheel:
-    case StepKind::Peek: {
-        bool peek = step.kind == StepKind::Peek;
-        std::string what = (peek ? "peek " : "wheel ") + Signed(step.delta);
-        for (int route = CtrlRoute; route < RouteCount; ++route)
-            if (route == AltRoute ? step.alt : (step.keys & RouteTable[route].keyFlag) != 0)
-                what += std::string(" ") + RouteTable[route].scriptWord;
-        // Retrieved on this thread: the host's hook follows what the module
-        // does with it.
-        HoldAlt(step.alt);
-        const WPARAM wParam = MAKEWPARAM(step.keys, WORD(step.delta));
-        PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
-        MSG msg = {};
-        if (peek)
-            PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
-        PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
-        HoldAlt(false);
-        return FinishStep(what, module);
-    }
-    case StepKind::Event: {
-        uint32_t event = EventFor(step, module);
-        std::string what = "event " + std::to_string(event);
-        if (step.role != NoRole)
-            what += std::string(" (") + SwitchRoles[step.role].word + ")";
-        if (step.role == ReloadRole && !event)
-            return RefusedStep("reload", "there is no reload event, as the settings say "
-                               "ReloadSettings=0: nothing was raised", module);
-        DispatchEvent(event);
-        return FinishStep(what, module);
-    }
-    case StepKind::SetControlActive:
-        module.SetControlActive();
-        return FinishStep("SetControlActive", module);
-    case StepKind::SetControlInactive:
-        module.SetControlInactive();
-        return FinishStep("SetControlInactive", module);
-    case StepKind::ToggleControl: {
-        int32_t now = module.ToggleControl();
-        return FinishStep("ToggleControl = " + std::to_string(now), module);
-    }
-    case StepKind::IsControlActive: {
-        int32_t now = module.IsControlActive();
-        return FinishStep("IsControlActive = " + std::to_string(now), module);
-    }
-    case StepKind::Start:
-        module.Start();
-        return FinishStep("start", module);
-    case StepKind::Stop:
-        module.Stop();
-        return FinishStep("stop", module);
-    case StepKind::Gauge: {
-        std::string what = "gauge " + std::to_string(step.number);
-        if (step.number == 2 || step.number == 5)
-            what += " " + std::to_string(step.value);
-        module.CallGaugeRoutine(int(step.number), step.value);
-        return FinishStep(what, module);
-    }
-    }
-    return FinishStep("", module);
-}
-
-void RunScript(const std::vector<Step>& steps, Module& module, const LogLine& log) {
-    bool partNotchNoted = false;
-    for (const Step& step : steps) {
-        if (step.kind == StepKind::Comment) {
-            log(step.text);
-            continue;
-        }
-        for (const std::string& line : DescribeStep(RunStep(step, module), module))
-            log(line);
-        if (step.kind == StepKind::Wheel || step.kind == StepKind::Peek) {
-            std::string note = PartNotchNote(module, step.delta, partNotchNoted);
-            if (!note.empty())
-                log(note);
-        }
-    }
-}
-
+// The built-in demonstration, its commentary true to the settings in effect.
 std::string DemoScript(const WheelSettings& s) {
     // With the usual settings the commentary can say what each turn sends;
     // with others the results say it.
@@ -376,5 +315,117 @@ std::string DemoScript(const WheelSettings& s) {
             "stop\n";
     return text;
 }
+
+// One step, done on this thread as the simulator's own loop would, and
+// what came of it.
+StepResult RunStep(const Step& step, ModuleUnderTest& module) {
+    switch (step.kind) {
+    case StepKind::Comment:
+        break;
+    case StepKind::Wait:
+        Sleep(step.number);
+        return FinishStep(module, "wait " + std::to_string(step.number) + " ms");
+    case StepKind::Wheel:
+    case StepKind::Peek: {
+        bool peek = step.kind == StepKind::Peek;
+        std::string what = (peek ? "peek " : "wheel ") + Signed(step.delta);
+        for (int route = CtrlRoute; route < RouteCount; ++route)
+            if (route == AltRoute ? step.alt : (step.keys & RouteTable[route].keyFlag) != 0)
+                what += std::string(" ") + RouteTable[route].scriptWord;
+        return TurnWheel(module, step.delta, step.keys, step.alt, peek, what);
+    }
+    case StepKind::Event: {
+        uint32_t event = EventFor(step);
+        std::string what = "event " + std::to_string(event);
+        if (step.role != NoRole)
+            what += std::string(" (") + SwitchRoles[step.role].word + ")";
+        if (step.role == ReloadRole && !event)
+            return RefusedStep(module, "reload", "there is no reload event, as the settings say "
+                               "ReloadSettings=0: nothing was raised");
+        return RaiseEvent(module, event, what);
+    }
+    case StepKind::SetControlActive:
+        module.SetControlActive();
+        return FinishStep(module, "SetControlActive");
+    case StepKind::SetControlInactive:
+        module.SetControlInactive();
+        return FinishStep(module, "SetControlInactive");
+    case StepKind::ToggleControl: {
+        int32_t now = module.ToggleControl();
+        return FinishStep(module, "ToggleControl = " + std::to_string(now));
+    }
+    case StepKind::IsControlActive: {
+        int32_t now = module.IsControlActive();
+        return FinishStep(module, "IsControlActive = " + std::to_string(now));
+    }
+    case StepKind::Start:
+        return StartModule(module, "start");
+    case StepKind::Stop:
+        return StopModule(module, "stop");
+    case StepKind::Gauge: {
+        std::string what = "gauge " + std::to_string(step.number);
+        if (step.number == 2 || step.number == 5)
+            what += " " + std::to_string(step.value);
+        module.CallGaugeRoutine(int(step.number), step.value);
+        return FinishStep(module, what);
+    }
+    }
+    return FinishStep(module, "");
+}
+
+// Loads the module, says what the check finds and the settings in effect,
+// runs the steps and, when the script leaves the module started, stops it.
+int RunScript(const ModeOptions& options, const std::vector<Step>* given) {
+    ModuleUnderTest module;
+    std::string loadError;
+    if (!OpenModule(module, options.modulePath, options.way, loadError)) {
+        std::fprintf(stderr, "%s\n", loadError.c_str());
+        return CannotLoad;
+    }
+    const SettingsFile& file = SettingsInEffect();
+    PrintLines(CheckReport(file, CheckSettings(module.Path(), file)));
+    PrintLines(SettingsReport(module.Path(), module.Way(), file));
+    std::vector<Step> demo;
+    std::string error;
+    if (!given)
+        ParseScript(DemoScript(file.values), "demo", demo, error);
+    bool partNotchNoted = false;
+    for (const Step& step : given ? *given : demo) {
+        if (step.kind == StepKind::Comment) {
+            PrintLine(step.text);
+            continue;
+        }
+        PrintLines(DescribeStep(RunStep(step, module), SettingsInEffect().values));
+        if (step.kind == StepKind::Wheel || step.kind == StepKind::Peek) {
+            std::string note = PartNotchNote(SettingsInEffect().values, step.delta, partNotchNoted);
+            if (!note.empty())
+                PrintLine(note);
+        }
+    }
+    if (module.Started())
+        PrintLines(DescribeStep(StopModule(module, "stop (the script's end)"), SettingsInEffect().values));
+    CloseModule(module);
+    return Done;
+}
+
+}  // namespace
+
+// The whole script is checked before anything is loaded or run.
+int ScriptMode(const ModeOptions& options) {
+    std::string text, error;
+    if (!ReadWholeFile(options.scriptName, text)) {
+        std::fprintf(stderr, "cannot read the script %s: %s\n", options.scriptName.c_str(),
+                     WhyUnreadable(options.scriptName).c_str());
+        return NothingToRun;
+    }
+    std::vector<Step> steps;
+    if (!ParseScript(text, options.scriptName, steps, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return NothingToRun;
+    }
+    return RunScript(options, &steps);
+}
+
+int DemoMode(const ModeOptions& options) { return RunScript(options, nullptr); }
 
 }  // namespace standin

@@ -16,6 +16,10 @@ using hostkit::Utf8;
 using hostkit::Wide;
 std::string Utf8(const wchar_t* wide, size_t length);
 
+// A line on standard output, at once: a pilot watching sees each as it comes.
+void PrintLine(const std::string& line);
+void PrintLines(const std::vector<std::string>& lines);
+
 // The whole file, bytes as they are; "-" reads standard input. False when it
 // cannot be opened.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -1,0 +1,191 @@
+#include "standin/parts/follower.h"
+
+#include "standin/parts/host_services.h"
+#include "standin/parts/text.h"
+
+namespace standin {
+namespace {
+
+std::string ModulePath;
+ControlQuery IsControlActive;
+HHOOK Hook;
+bool Started;
+SettingsFile InEffect;
+TurnState Turns;
+bool LookedFound;  // the file as the last reading found it
+FILETIME LookedWritten;
+std::vector<FollowedWheel> Seen;
+std::vector<FollowedReload> Reloads;
+
+void Looked(const SettingsFile& read) {
+    LookedFound = read.found;
+    LookedWritten = read.written;
+}
+
+void Unhook() {
+    if (Hook)
+        UnhookWindowsHookEx(Hook);
+    Hook = nullptr;
+}
+
+// The module reads its settings again at the reload event; the host follows
+// it with its own reading, by the same rule: a reading that finds no file it
+// can read keeps the settings in use.
+void FollowEvent(uint32_t event) {
+    if (!Started || !event || event != InEffect.values.ReloadSettings)
+        return;
+    SettingsFile read = ReadSettingsFile(ModulePath, ReadWhenQuiet);
+    Looked(read);
+    FollowedReload reload;
+    reload.reading = read.reading;
+    reload.kept = read.reading != SettingsRead;
+    reload.file = read;
+    if (!reload.kept) {
+        InEffect = read;
+        ResetTurnState(InEffect.values, Turns);
+    }
+    Reloads.push_back(reload);
+}
+
+// Each run of one event once, with its count.
+std::string EventList(const std::vector<uint32_t>& events) {
+    if (events.empty())
+        return "nothing";
+    std::string list;
+    for (size_t i = 0, run; i < events.size(); i += run) {
+        for (run = 1; i + run < events.size() && events[i + run] == events[i];)
+            ++run;
+        list += (list.empty() ? "" : ", ") + EventName(events[i], uint32_t(run));
+    }
+    return list;
+}
+
+// What the module did with the message, against what the host's copy of its
+// rule said it would: the two part when the DLL beside the host is not the
+// one it was built with, or the host lost track of the module's state.
+std::string Disagreement(const FollowedWheel& f) {
+    std::vector<uint32_t> expected;
+    for (const TurnEvents& part : {f.turn.held, f.turn.own})
+        if (f.removed && part.event)
+            expected.insert(expected.end(), part.count, part.event);
+    UINT expectedOn = f.turn.withhold ? WM_NULL : WM_MOUSEWHEEL;
+    std::string differs;
+    if (f.events != expected)
+        differs = "the host's rule says the module sends " + EventList(expected) + ", but it sent " +
+                  EventList(f.events);
+    if (f.handedOn != expectedOn)
+        differs += std::string(differs.empty() ? "" : "; ") + "the host's rule says the simulator gets " +
+                   (expectedOn == WM_NULL ? "WM_NULL" : "the wheel message") + ", but it got " +
+                   (f.handedOn == WM_NULL ? "WM_NULL" : "the wheel message");
+    return differs;
+}
+
+// What the module's rule makes of a wheel message while the control is on,
+// with Alt as the keyboard has it; a message only peeked at changes nothing,
+// as in the module.
+Turn Decide(const FollowedWheel& f) {
+    auto alt = [] { return GetKeyState(VK_MENU) < 0; };
+    if (f.removed)
+        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, alt);
+    TurnState unchanged = Turns;
+    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, alt);
+}
+
+LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
+    MSG* msg = reinterpret_cast<MSG*>(message);
+    if (code < 0 || !msg || msg->message != WM_MOUSEWHEEL || !IsControlActive)
+        return CallNextHookEx(nullptr, code, removal, message);
+    FollowedWheel f;
+    f.wParam = msg->wParam;
+    f.time = msg->time;
+    f.removed = (removal & PM_REMOVE) != 0;
+    f.window = msg->hwnd;
+    if (f.window) {
+        wchar_t name[257];
+        int n = GetClassNameW(f.window, name, 257);
+        f.windowClass = Utf8(name, size_t(n > 0 ? n : 0));
+    }
+    f.started = Started;
+    f.on = IsControlActive() != 0;
+    // As the module decides, with the thread's menu state as it is now.
+    if (f.started && f.on)
+        f.leftAlone = WhyLeftAlone(InEffect.values, f.window);
+    f.turn = f.started && f.on && f.leftAlone.reason == NotLeftAlone
+                 ? Decide(f)
+                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneHeld};
+    f.notchSum = Turns.notchSum;
+    JournalMark mark = MarkJournal();
+    size_t reloadsBefore = Reloads.size();
+    LRESULT result = CallNextHookEx(nullptr, code, removal, message);  // the module acts now
+    Journal during = TakeJournal(mark);
+    f.events = during.events;
+    f.notes = during.notes;
+    f.reloads.assign(Reloads.begin() + long(reloadsBefore), Reloads.end());
+    Reloads.resize(reloadsBefore);
+    f.onAfter = IsControlActive() != 0;
+    f.handedOn = msg->message;
+    f.disagreement = Disagreement(f);
+    Seen.push_back(f);
+    return result;
+}
+
+// Installed last, a hook is called first.
+void HookFirst() {
+    Unhook();
+    Hook = SetWindowsHookExA(WH_GETMESSAGE, FollowProc, nullptr, GetCurrentThreadId());
+}
+
+}  // namespace
+
+void FollowModule(const std::string& modulePath, ControlQuery isControlActive) {
+    ModulePath = modulePath;
+    IsControlActive = isControlActive;
+    Started = false;
+    InEffect = ReadSettingsFile(ModulePath);
+    Looked(InEffect);
+    ResetTurnState(InEffect.values, Turns);
+    WatchDispatchedEvents(&FollowEvent);
+    HookFirst();
+}
+
+void FollowStart() {
+    InEffect = ReadSettingsFile(ModulePath);
+    Looked(InEffect);
+    ResetTurnState(InEffect.values, Turns);
+    Started = true;
+    HookFirst();
+}
+
+void FollowStop() {
+    Started = false;
+    ResetTurnState(InEffect.values, Turns);
+}
+
+void StopFollowing() {
+    Unhook();
+    WatchDispatchedEvents(nullptr);
+    IsControlActive = nullptr;
+    Started = false;
+}
+
+const SettingsFile& SettingsInEffect() { return InEffect; }
+
+bool SettingsChanged() {
+    FILETIME written;
+    bool found = StampOf(InEffect.path, written);
+    return found != LookedFound || CompareFileTime(&written, &LookedWritten) != 0;
+}
+
+std::vector<FollowedWheel> TakeFollowed() {
+    std::vector<FollowedWheel> taken;
+    taken.swap(Seen);
+    return taken;
+}
+
+std::vector<FollowedReload> TakeReloads() {
+    std::vector<FollowedReload> taken;
+    taken.swap(Reloads);
+    return taken;
+}
+
+}  // namespace standin

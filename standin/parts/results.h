@@ -1,0 +1,64 @@
+// What the stand-in host's steps bring back: plain records, filled where the
+// step is done and formatted by the report. A step is a script's line, a key
+// in the live window, a start or a stop, or a wheel message the live
+// window's own loop retrieved.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "module/wheel/wheel_over.h"
+#include "module/wheel/wheel_turn.h"
+#include "standin/parts/check_result.h"
+#include "standin/parts/settings_file.h"
+
+namespace standin {
+
+// A reading the host followed at a reload event, as the module's own rule
+// reads: whether the file was read or the settings in use were kept, and
+// what the check says of the file then.
+struct FollowedReload {
+    SettingsReading reading = NoSettingsFileNamed;
+    bool kept = false;
+    SettingsFile file;  // as read then
+    CheckResult check;  // judged when the step ends
+};
+
+// A wheel message the host's hook saw, what the module's rule says of it and
+// what the module did with it.
+struct FollowedWheel {
+    WPARAM wParam = 0;
+    DWORD time = 0;
+    HWND window = nullptr;  // the message's own window, or null
+    std::string windowClass;
+    LeftAlone leftAlone = {NotLeftAlone, 0, nullptr};  // by WheelOver, when the control was on
+    bool removed = false;   // false: only peeked at
+    bool started = false;   // the module, when the message came
+    bool on = false;        // the control's switch, when the message came
+    Turn turn = {};         // by the module's rule
+    int32_t notchSum = 0;   // after the message
+    std::vector<uint32_t> events;  // sent while the module had the message
+    std::vector<std::string> notes;         // the host's, meanwhile (a sound, say)
+    std::vector<FollowedReload> reloads;    // a reload event the message sent
+    bool onAfter = false;   // the control afterwards (a sent event may switch it)
+    UINT handedOn = 0;      // what the simulator got: WM_MOUSEWHEEL, or WM_NULL
+    // The referee: empty when the module did what the host's own rule says
+    // it would; else what differed.
+    std::string disagreement;
+};
+
+// One step and what came of it, gathered when it ends.
+struct StepResult {
+    std::string what;                   // the step as the log names it
+    std::vector<FollowedWheel> wheels;  // the wheel messages the module saw meanwhile
+    std::vector<uint32_t> events;       // the events the module sent outside them
+    std::vector<std::string> notes;     // the host's notes outside them
+    std::vector<FollowedReload> reloads;  // what reloads outside them read
+    int32_t controlAfter = 0;           // the control's switch when the step ended
+    std::string instead;                // a step that did nothing, and why
+};
+
+}  // namespace standin
