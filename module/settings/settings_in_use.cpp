@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "module/sync/one_at_a_time.h"
+#include "module/sync/spin_lock.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void PutInUse(const WheelSettings& read, const SettingsRecord* inUseBefore) {
     bool looked = false;
     const SettingsRecord* lookedAt = nullptr;
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        OneAtATime one;
+        SpinLockGuard guard;
         if (!place)
             place = ++ReadingsDone;
         if (int32_t(place - ReadingInUse) < 0)
