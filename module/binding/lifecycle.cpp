@@ -29,7 +29,7 @@
 //   is the last one the module unloads and the host's call returns straight
 //   to the host.
 // - A stop made on another thread than the hook's, or while any call into or
-//   out of the module is under way (module/sync/calls_under_way.h), pins the
+//   out of the module is in flight (module/sync/calls_in_flight.h), pins the
 //   module, which then stays mapped until the process ends: that code may
 //   still be running when the host frees the module. So does a start that
 //   moves the hook to another thread, as the old thread may be inside it.
@@ -38,7 +38,7 @@
 //   another thread lets at most the one turn already under way there finish.
 #include <windows.h>
 
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/switching/control_state.h"
 #include "module/sync/hook_counts.h"
 #include "module/sync/spin_lock.h"
@@ -179,11 +179,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
 // The stop's work: everything but dropping the module's reference, which it
 // returns (or null) for DLLStop to hand on to FreeLibrary.
 HMODULE __stdcall TakeDownForStop() {
-    CallUnderWay counted;  // a stop or start made inside this one's calls out sees it
+    CallInFlight counted;  // a stop or start made inside this one's calls out sees it
     DWORD thread = GetCurrentThreadId();
     uint32_t generation;
     PutInPlace taken = TakeDown(thread, generation);
-    if ((taken.thread && taken.thread != thread) || CallsUnderWay() > 1 || HookCallUnderWay())
+    if ((taken.thread && taken.thread != thread) || CallsInFlight() > 1 || HookCallInFlight())
         Pin();
     return taken.self;
 }
@@ -203,7 +203,7 @@ __attribute__((naked)) void __stdcall DLLStop() {
 // A second start undoes the first, so there is never more than one hook or
 // registration (two would send every event twice and flip every toggle twice).
 void __stdcall DLLStart() {
-    CallUnderWay counted;
+    CallInFlight counted;
     // The new reference first: the old one may be all that keeps the module
     // mapped while it is dropped.
     HMODULE self;

@@ -13,7 +13,7 @@ HookCounts* OlderHookCountsOf(DWORD thread) {
     return &CommonHookCounts;
 }
 
-bool HookCallUnderWay() {
+bool HookCallInFlight() {
     for (const HookCounts& counts : ThreadHookCounts)
         if (counts.callsOut.load(std::memory_order_relaxed))
             return true;

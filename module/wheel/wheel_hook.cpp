@@ -1,6 +1,6 @@
 #include "module/wheel/wheel_hook.h"
 
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/switching/control_state.h"
 #include "module/settings/settings_in_use.h"
 #include "module/wheel/wheel_over.h"

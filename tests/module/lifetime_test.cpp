@@ -86,7 +86,7 @@ TEST_F(LifetimeTest, AStopAndFreeOnAnotherThreadWhileTheHookRunsDoNotFault) {
     CloseHandle(InsideKeyState);
 }
 
-// A call into the module is under way on another thread (the handler
+// A call into the module is in flight on another thread (the handler
 // playing the switch sound, a gauge routine's call into the host, both
 // widened) while the hook's own thread stops the module and frees it.
 HANDLE InsideTheCall;
