@@ -5,13 +5,13 @@
 // - While started, the module holds a reference on its own DLL, so a host
 //   that frees it without a stop leaves it mapped and its hook valid.
 // - A start or a stop takes every slot it undoes (hook, reference, the
-//   registration it wants) under the lock (module/sync/one_at_a_time.h), before
-//   its first call out, and makes its calls out with the lock released. Each
-//   taking adds one to a generation count; a start puts what it made in
-//   place only if no start or stop has taken the slots since its own taking,
-//   and undoes it otherwise: of a start and a stop that overlap, the later
-//   to take decides. So a start made inside one of another's calls out, or
-//   on a thread that call waits for, stays whole.
+//   registration it wants) under the spin lock (module/sync/spin_lock.h),
+//   before its first call out, and makes its calls out with the lock
+//   released. Each taking adds one to a generation count; a start puts what
+//   it made in place only if no start or stop has taken the slots since its
+//   own taking, and undoes it otherwise: of a start and a stop that overlap,
+//   the later to take decides. So a start made inside one of another's calls
+//   out, or on a thread that call waits for, stays whole.
 // - One hook at most: hooks are put in place and removed by one thread at a
 //   time, which holds that right only across the system's hook call. A
 //   start or a stop removes the hook it took before it undoes the
@@ -29,7 +29,7 @@
 //   is the last one the module unloads and the host's call returns straight
 //   to the host.
 // - A stop made on another thread than the hook's, or while any call into or
-//   out of the module is under way (module/sync/calls_under_way.h), pins the
+//   out of the module is in flight (module/sync/calls_in_flight.h), pins the
 //   module, which then stays mapped until the process ends: that code may
 //   still be running when the host frees the module. So does a start that
 //   moves the hook to another thread, as the old thread may be inside it.
@@ -38,10 +38,10 @@
 //   another thread lets at most the one turn already under way there finish.
 #include <windows.h>
 
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/switching/control_state.h"
 #include "module/sync/hook_counts.h"
-#include "module/sync/one_at_a_time.h"
+#include "module/sync/spin_lock.h"
 #include "module/settings/settings_in_use.h"
 #include "module/wheel/wheel_hook.h"
 #include "module/binding/import_table.h"
@@ -123,7 +123,7 @@ void MakeTheRegistrationCalls() {
         Registration call;
         bool undo;
         {
-            OneAtATime one;
+            SpinLockGuard guard;
             if (Same(Made, Wanted)) {
                 Registering = false;
                 return;
@@ -140,7 +140,7 @@ void MakeTheRegistrationCalls() {
 }
 
 void EndHookChange(DWORD changerBefore) {
-    OneAtATime one;
+    SpinLockGuard guard;
     HookChanger = changerBefore;
 }
 
@@ -151,7 +151,7 @@ PutInPlace TakeDown(DWORD thread, uint32_t& generation) {
     DWORD changerBefore;
     bool calls;
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        OneAtATime one;
+        SpinLockGuard guard;
         if (TakeSlots(thread, generation, taken, changerBefore)) {
             calls = TakeTheCalls();
             break;
@@ -179,11 +179,11 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
 // The stop's work: everything but dropping the module's reference, which it
 // returns (or null) for DLLStop to hand on to FreeLibrary.
 HMODULE __stdcall TakeDownForStop() {
-    CallUnderWay counted;  // a stop or start made inside this one's calls out sees it
+    CallInFlight counted;  // a stop or start made inside this one's calls out sees it
     DWORD thread = GetCurrentThreadId();
     uint32_t generation;
     PutInPlace taken = TakeDown(thread, generation);
-    if ((taken.thread && taken.thread != thread) || CallsUnderWay() > 1 || HookCallUnderWay())
+    if ((taken.thread && taken.thread != thread) || CallsInFlight() > 1 || HookCallInFlight())
         Pin();
     return taken.self;
 }
@@ -203,7 +203,7 @@ __attribute__((naked)) void __stdcall DLLStop() {
 // A second start undoes the first, so there is never more than one hook or
 // registration (two would send every event twice and flip every toggle twice).
 void __stdcall DLLStart() {
-    CallUnderWay counted;
+    CallInFlight counted;
     // The new reference first: the old one may be all that keeps the module
     // mapped while it is dropped.
     HMODULE self;
@@ -213,7 +213,7 @@ void __stdcall DLLStart() {
     DWORD thread = GetCurrentThreadId();
     uint32_t generation;
     {
-        OneAtATime one;
+        SpinLockGuard guard;
         // A table handed through Panels at this start replaces the one the
         // module copied at an earlier start; a pointer the host placed in
         // ImportTable itself is the host's choice, and stays.
@@ -232,7 +232,7 @@ void __stdcall DLLStart() {
     DWORD changerBefore = 0;
     bool current, claimed = false;
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        OneAtATime one;
+        SpinLockGuard guard;
         current = generation == Generation;
         if (!current)
             break;
@@ -248,7 +248,7 @@ void __stdcall DLLStart() {
     if (claimed) {
         GiveHookCountsTo(thread);
         hook = SetWindowsHookExA(WH_GETMESSAGE, WheelHookProc, nullptr, thread);
-        OneAtATime one;
+        SpinLockGuard guard;
         current = generation == Generation;
         if (current) {
             HookHandle = hook;

@@ -1,7 +1,7 @@
 #include "module/binding/panel_services.h"
 
 #include "module/binding/import_table.h"
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/sync/hook_counts.h"
 
 namespace {
@@ -18,7 +18,7 @@ void* const* Table() { return static_cast<void* const*>(CurrentPanelServices());
 // before the call returns into the module's code.
 template <typename Service, typename... Arguments>
 void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
-    CallUnderWay counted;
+    CallInFlight counted;
     reinterpret_cast<Service>(table[entry])(arguments...);
 }
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "module/sync/one_at_a_time.h"
+#include "module/sync/spin_lock.h"
 
 namespace {
 
@@ -55,20 +55,20 @@ bool StillUnderWay(const DecisionsSeen& d, bool bound) {
     return under && !bound;
 }
 
-// Puts what a reading read in use in the record not in use, unless a reading
-// that read its file later is in use already. The record not in use was in
-// use before the last switch, so a wheel message may still be being decided
-// on it: the switch waits for that decision to end first. When another
-// reading switched records while this one read, the hook may have begun a
-// decision on the record that left use a moment ago: its hold is looked at
-// only a moment later, once it is there to be seen.
-void PutInUse(const WheelSettings& read, const SettingsRecord* inUseBefore) {
+// The writer's side: publishes what a reading read in the spare record,
+// unless a reading that read its file later is published already. The spare
+// record was published before the last switch, so a wheel message may still
+// be being decided on it: the switch waits for that read to end first. When
+// another reading switched records while this one read, the hook may have
+// begun a read of the record that left use a moment ago: its read is looked
+// at only a moment later, once it is there to be seen.
+void PublishSettings(const WheelSettings& read, const SettingsRecord* inUseBefore) {
     uint32_t place = 0;
     DecisionsSeen seen;
     bool looked = false;
     const SettingsRecord* lookedAt = nullptr;
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        OneAtATime one;
+        SpinLockGuard guard;
         if (!place)
             place = ++ReadingsDone;
         if (int32_t(place - ReadingInUse) < 0)
@@ -111,7 +111,7 @@ SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
         module, read, purpose == ReadingForReload ? ReadWhenQuiet : ReadAtOnce);
     if (purpose == ReadingForReload && found != SettingsRead)
         return found;
-    PutInUse(read, inUseBefore);
+    PublishSettings(read, inUseBefore);
     return found;
 }
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/settings/settings_in_use.h"
 #include "module/wheel_throttle.h"
 
@@ -27,7 +27,7 @@ int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 // on, one for off, a third after a reload, and the error sound when a reload
 // found no file it could read and kept the settings in use.
 void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
-    CallUnderWay counted;
+    CallInFlight counted;
     const WheelSettings& settings = CurrentSettings()->values;
     bool switched = false, reloaded = false, kept = false;
     for (int role = OnRole; role < RoleCount; ++role) {
@@ -67,22 +67,22 @@ void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
 extern "C" {
 
 void __stdcall SetControlActive() {
-    CallUnderWay counted;
+    CallInFlight counted;
     ControlActive = 1;
 }
 
 void __stdcall SetControlInactive() {
-    CallUnderWay counted;
+    CallInFlight counted;
     ControlActive = 0;
 }
 
 int32_t __stdcall ToggleControl() {
-    CallUnderWay counted;
+    CallInFlight counted;
     return Flip();
 }
 
 int32_t __stdcall IsControlActive() {
-    CallUnderWay counted;
+    CallInFlight counted;
     return ControlActive;
 }
 

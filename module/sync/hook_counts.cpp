@@ -1,6 +1,6 @@
 #include "module/sync/hook_counts.h"
 
-#include "module/sync/one_at_a_time.h"  // WaitAMoment
+#include "module/sync/spin_lock.h"  // WaitAMoment
 
 HookCounts ThreadHookCounts[HookCountSets];
 HookCounts CommonHookCounts;
@@ -13,7 +13,7 @@ HookCounts* OlderHookCountsOf(DWORD thread) {
     return &CommonHookCounts;
 }
 
-bool HookCallUnderWay() {
+bool HookCallInFlight() {
     for (const HookCounts& counts : ThreadHookCounts)
         if (counts.callsOut.load(std::memory_order_relaxed))
             return true;

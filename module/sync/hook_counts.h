@@ -1,6 +1,6 @@
 // The hook's own counts: whether it is deciding a wheel message and on
-// which settings record, and how many of its calls into the host are under
-// way. They are on the path of every wheel message, so the thread that
+// which settings record, and how many of its calls into the host are in
+// flight. They are on the path of every wheel message, so the thread that
 // decides writes them with plain stores. So that each word has one writer,
 // every thread a start puts the hook on gets a set of its own: a thread the
 // hook has just left goes on writing its own set while it finishes the
@@ -24,7 +24,7 @@ struct HookCounts {
     // decisions.
     std::atomic<uint32_t> decisions;
     std::atomic<SettingsRecord*> holding;
-    std::atomic<int32_t> callsOut;  // its calls into the host under way
+    std::atomic<int32_t> callsOut;  // its calls into the host in flight
 };
 
 constexpr int HookCountSets = 2;
@@ -91,9 +91,9 @@ inline void LeaveHookCall(HookCounts* counts) {
         counts->callsOut.fetch_sub(1);
 }
 
-// Whether any of the hook's calls into the host is under way, on any thread:
+// Whether any of the hook's calls into the host is in flight, on any thread:
 // a stop made from inside one, on the hook's thread, must pin the module.
-bool HookCallUnderWay();
+bool HookCallInFlight();
 
 // For a start, before it puts the hook on the thread: a set of the
 // thread's own, the one it has or the older of the two. A thread may still

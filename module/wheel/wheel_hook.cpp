@@ -1,6 +1,6 @@
 #include "module/wheel/wheel_hook.h"
 
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 #include "module/switching/control_state.h"
 #include "module/settings/settings_in_use.h"
 #include "module/wheel/wheel_over.h"
@@ -36,14 +36,15 @@ inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {
 extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     if (!ControlIsOn())
         return;
-    // One record for the whole message, held so that no reading on another
-    // thread rewrites it meanwhile; let go of before anything is sent.
+    // One record for the whole message, read under the reader count so that
+    // no writer on another thread rewrites it meanwhile; the read ends
+    // before anything is sent.
     HookCounts* counts = HookCountsOfThisThread();
-    SettingsRecord* in = HoldCurrentSettings(counts);
+    SettingsRecord* in = BeginSettingsRead(counts);
     // A message WheelOver leaves alone is as if the control were off for it.
     if (in->values.WheelOver != OverAnyWindow &&
         WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
-        LetGoOfSettings(counts);
+        EndSettingsRead(counts);
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
@@ -61,7 +62,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         state = &unchanged;
     }
     Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
-    LetGoOfSettings(counts);
+    EndSettingsRead(counts);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (!removed)

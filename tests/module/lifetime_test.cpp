@@ -66,7 +66,7 @@ TEST_F(LifetimeTest, AStopAndFreeOnAnotherThreadWhileTheHookRunsDoNotFault) {
         copy.Start();
         copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&SlowAltHeld));
         Routine stop = reinterpret_cast<Routine>(copy.Export("DLLStop"));
-        HostThread other;
+        SimulatorThread other;
         other.Begin([&] {
             WaitForSingleObject(InsideKeyState, 5000);
             stop();
@@ -86,7 +86,7 @@ TEST_F(LifetimeTest, AStopAndFreeOnAnotherThreadWhileTheHookRunsDoNotFault) {
     CloseHandle(InsideKeyState);
 }
 
-// A call into the module is under way on another thread (the handler
+// A call into the module is in flight on another thread (the handler
 // playing the switch sound, a gauge routine's call into the host, both
 // widened) while the hook's own thread stops the module and frees it.
 HANDLE InsideTheCall;
@@ -134,7 +134,7 @@ TEST_F(LifetimeTest, AStopAndFreeWhileACallIsUnderWayOnAnotherThreadDoNotFault) 
             copy.SupplyThroughPanels();
             copy.Start();
             c.widen(copy);
-            HostThread other;
+            SimulatorThread other;
             other.Begin([&] { c.call(copy); });
             WaitForSingleObject(InsideTheCall, 5000);
             copy.Stop();  // on the hook's own thread
@@ -170,7 +170,7 @@ const AtOnceCase AtOnceCases[] = {
 };
 
 TEST_F(LifetimeTest, StartsAndStopsAtOnceOnTwoThreadsLeaveOneHookAndOneRegistrationOrNone) {
-    HostThread a, b;
+    SimulatorThread a, b;
     for (const AtOnceCase& c : AtOnceCases) {
         for (int trial = 0; trial < 6; ++trial) {
             SCOPED_TRACE(::testing::Message() << c.name << ", trial " << trial);
@@ -298,7 +298,7 @@ TEST_F(LifetimeTest, AStopAndFreeFromInsideAStartsCallOutPinTheModule) {
 // thread may be inside it: the module is pinned, so even a stop on the new
 // thread (which pins nothing itself) and the host's free leave it mapped.
 TEST_F(LifetimeTest, AStartThatMovesTheHookToAnotherThreadPinsTheModule) {
-    HostThread first, second;
+    SimulatorThread first, second;
     ModuleCopy copy;
     HMODULE handle = copy.Load();
     copy.SupplyThroughPanels();
@@ -344,7 +344,7 @@ const WaitingServiceCase WaitingServiceCases[] = {
 
 TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
     const DWORD bound = 2000;
-    HostThread other;
+    SimulatorThread other;
     for (const WaitingServiceCase& c : WaitingServiceCases) {
         SCOPED_TRACE(c.name);
         ModuleCopy copy;

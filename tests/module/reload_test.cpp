@@ -371,7 +371,7 @@ TEST_F(ReloadTest, AWheelMessageUnderWayKeepsItsRecordThroughReloads) {
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
 }
 
-// Host threads held inside a wheel message's decision (GetKeyState, asked
+// Simulator threads held inside a wheel message's decision (GetKeyState, asked
 // for Modifier=Alt) until the test lets them go, one gate each; the module's
 // clock counts the waits of the readings made meanwhile, and costs no time.
 struct DecisionGate {
@@ -403,7 +403,7 @@ const char SecondAltFile[] =
 class HeldDecisionTest : public ReloadTest {
 protected:
     // Started on the thread, with the first file, the gates in place.
-    ModuleCopy& StartOn(HostThread& thread) {
+    ModuleCopy& StartOn(SimulatorThread& thread) {
         ModuleCopy& copy = Load();
         WriteSaved(FirstAltFile);
         copy.SupplyThroughPanels();
@@ -419,12 +419,12 @@ protected:
         module().SavedAgo(Ini, 60000);  // no wait for a quiet file
     }
     // The thread turns the wheel and stays inside the decision, at the gate.
-    void TurnAndStayInside(HostThread& thread, DecisionGate& gate) {
+    void TurnAndStayInside(SimulatorThread& thread, DecisionGate& gate) {
         gate.thread = thread.Id();
         thread.Begin([] { TurnWheel(500); });
         ASSERT_EQ(WaitForSingleObject(gate.entered, 5000), WAIT_OBJECT_0);
     }
-    static void LetGo(HostThread& thread, DecisionGate& gate) {
+    static void LetGo(SimulatorThread& thread, DecisionGate& gate) {
         SetEvent(gate.letGo);
         thread.Wait();
     }
@@ -451,7 +451,7 @@ protected:
 // the reload after it rewrites the old thread's record, and waits for that
 // thread, although the new one is inside a decision as well.
 TEST_F(HeldDecisionTest, AfterTheHookMovesAReadingWaitsForTheDecisionOnTheRecordItRewrites) {
-    HostThread before, after;
+    SimulatorThread before, after;
     ModuleCopy& copy = StartOn(before);
     TurnAndStayInside(before, gates_[0]);
     EXPECT_EQ(WaitsOf([&] { after.Do([&] { copy.Start(); }); }), 0u)
@@ -480,7 +480,7 @@ TEST_F(HeldDecisionTest, AfterTheHookMovesAReadingWaitsForTheDecisionOnTheRecord
 // A decision that outlasts a reading's bounded wait has its record
 // rewritten all the same; no later reading waits for it again.
 TEST_F(HeldDecisionTest, ADecisionThatOutlastsTheWaitIsWaitedForOnce) {
-    HostThread host;
+    SimulatorThread host;
     ModuleCopy& copy = StartOn(host);
     TurnAndStayInside(host, gates_[0]);
     std::vector<unsigned> waits;
@@ -504,7 +504,7 @@ TEST_F(HeldDecisionTest, ADecisionThatOutlastsTheWaitIsWaitedForOnce) {
 // decision, and is put in use once the decision ends. The first, done
 // waiting, puts nothing in use over it.
 TEST_F(HeldDecisionTest, AReadingThatWaitedPutsNothingInUseOverALaterOne) {
-    HostThread host, later;
+    SimulatorThread host, later;
     ModuleCopy& copy = StartOn(host);
     TurnAndStayInside(host, gates_[0]);
     DispatchHostEvent(DefaultReload);  // the held record is now the one not in use

@@ -2,32 +2,32 @@
 
 namespace fake {
 
-HostThread::HostThread()
+SimulatorThread::SimulatorThread()
     : go_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       done_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
       thread_([this] { Run(); }) {
     WaitForSingleObject(done_, INFINITE);  // its queue is there
 }
 
-HostThread::~HostThread() {
+SimulatorThread::~SimulatorThread() {
     Begin([this] { quit_ = true; });
     thread_.join();
     CloseHandle(go_);
     CloseHandle(done_);
 }
 
-void HostThread::Begin(std::function<void()> work) {
+void SimulatorThread::Begin(std::function<void()> work) {
     work_ = std::move(work);
     SetEvent(go_);
 }
 
-void HostThread::Wait() { WaitForSingleObject(done_, INFINITE); }
+void SimulatorThread::Wait() { WaitForSingleObject(done_, INFINITE); }
 
-bool HostThread::WaitFor(DWORD milliseconds) {
+bool SimulatorThread::WaitFor(DWORD milliseconds) {
     return WaitForSingleObject(done_, milliseconds) == WAIT_OBJECT_0;
 }
 
-void HostThread::Run() {
+void SimulatorThread::Run() {
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // gives the thread its queue
     id_ = GetCurrentThreadId();

@@ -1,6 +1,6 @@
-// Another thread of the host's, with a message queue of its own, that runs
-// work on request: to start, stop or turn the wheel there while the test's
-// own thread does something else at the same moment.
+// Another thread of the simulator's, with a message queue of its own, that
+// runs work on request: to start, stop or turn the wheel there while the
+// test's own thread does something else at the same moment.
 #pragma once
 
 #include <windows.h>
@@ -10,12 +10,12 @@
 
 namespace fake {
 
-class HostThread {
+class SimulatorThread {
 public:
-    HostThread();
-    ~HostThread();
-    HostThread(const HostThread&) = delete;
-    HostThread& operator=(const HostThread&) = delete;
+    SimulatorThread();
+    ~SimulatorThread();
+    SimulatorThread(const SimulatorThread&) = delete;
+    SimulatorThread& operator=(const SimulatorThread&) = delete;
 
     // Runs the work there and waits for it.
     void Do(std::function<void()> work) {

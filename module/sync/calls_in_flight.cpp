@@ -1,4 +1,4 @@
-#include "module/sync/calls_under_way.h"
+#include "module/sync/calls_in_flight.h"
 
 #include <atomic>
 
@@ -14,5 +14,5 @@ void EnterCall() { ++Count; }
 
 void LeaveCall() { --Count; }
 
-int32_t CallsUnderWay() { return Count.load(); }
+int32_t CallsInFlight() { return Count.load(); }
 

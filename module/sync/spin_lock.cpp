@@ -1,4 +1,4 @@
-#include "module/sync/one_at_a_time.h"
+#include "module/sync/spin_lock.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@ void WaitAMoment(unsigned& waited) { Sleep(waited++ < 64 ? 0 : 1); }
 
 // Held for a few hundred instructions at a time, so a waiter rarely waits
 // past its first yields.
-void EnterOneAtATime() {
+void AcquireSpinLock() {
     for (unsigned waited = 0;; WaitAMoment(waited)) {
         LONG free = 0;
         if (Held.load(std::memory_order_relaxed) == 0 &&
@@ -23,4 +23,4 @@ void EnterOneAtATime() {
     }
 }
 
-void LeaveOneAtATime() { Held.store(0, std::memory_order_release); }
+void ReleaseSpinLock() { Held.store(0, std::memory_order_release); }
