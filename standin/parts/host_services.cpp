@@ -82,8 +82,6 @@ Journal TakeJournal(JournalMark from) {
     return taken;
 }
 
-void NoteForLog(const std::string& note) { Now.notes.push_back(note); }
-
 const std::vector<uint32_t>& SentEventHistory() { return History; }
 
 void (*Watcher)(uint32_t);

@@ -24,7 +24,6 @@ struct JournalMark {
 };
 JournalMark MarkJournal();
 Journal TakeJournal(JournalMark from = {0, 0});
-void NoteForLog(const std::string& note);
 // Every event sent through the table since the program started, in order.
 const std::vector<uint32_t>& SentEventHistory();
 
