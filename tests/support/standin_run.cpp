@@ -1,5 +1,6 @@
 #include "tests/support/standin_run.h"
 
+#include "hostkit/module_files.h"
 #include "tests/support/test_files.h"
 
 #include <algorithm>
@@ -12,10 +13,10 @@
 namespace standin_test {
 namespace {
 
+using hostkit::Utf8;
 using test_files::RemoveTree;
-using test_files::Utf8;
 
-std::wstring Wide(const std::string& utf8) { return test_files::LongPath(utf8); }
+std::wstring Wide(const std::string& utf8) { return hostkit::LongPath(utf8); }
 
 // One argument, quoted as the command line's parser reads it back.
 std::wstring Quoted(const std::string& argument) {

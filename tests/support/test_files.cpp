@@ -6,9 +6,8 @@
 
 namespace test_files {
 
-std::wstring Wide(const std::string& utf8) { return hostkit::Wide(utf8); }
-std::wstring LongPath(const std::string& utf8) { return hostkit::LongPath(utf8); }
-std::string Utf8(const std::wstring& wide) { return hostkit::Utf8(wide); }
+using hostkit::LongPath;
+using hostkit::Utf8;
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAW found;
