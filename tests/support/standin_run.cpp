@@ -13,14 +13,14 @@
 namespace standin_test {
 namespace {
 
+using hostkit::LongPath;
 using hostkit::Utf8;
+using hostkit::Wide;
 using test_files::RemoveTree;
-
-std::wstring Wide(const std::string& utf8) { return hostkit::LongPath(utf8); }
 
 // One argument, quoted as the command line's parser reads it back.
 std::wstring Quoted(const std::string& argument) {
-    std::wstring arg = Wide(argument).compare(0, 4, L"\\\\?\\") == 0 ? Wide(argument).substr(4) : Wide(argument);
+    std::wstring arg = Wide(argument);
     if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
         return arg;
     std::wstring quoted = L"\"";
@@ -58,9 +58,8 @@ HostFolder::HostFolder(bool withHost, bool withModule) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     std::string root = Utf8(temp) + "wheel-standin-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(Wide(root).c_str(), nullptr);
     path_ = root + "\\" + std::to_string(++serial);
-    CreateDirectoryW(Wide(path_).c_str(), nullptr);
+    hostkit::MakeFolders(path_);
     if (withHost)
         Copy(ProgramFolder() + "\\WheelThrottleHost.exe", "WheelThrottleHost.exe");
     if (withModule)
@@ -70,23 +69,16 @@ HostFolder::HostFolder(bool withHost, bool withModule) {
 HostFolder::~HostFolder() { RemoveTree(path_); }
 
 void HostFolder::Write(const std::string& name, const std::string& bytes) const {
-    HANDLE file = CreateFileW(Wide(*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (!hostkit::WriteWholeFile(*this / name, bytes))
         throw std::runtime_error("cannot write " + (*this / name));
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 void HostFolder::Copy(const std::string& from, const std::string& name) const {
-    if (!CopyFileW(Wide(from).c_str(), Wide(*this / name).c_str(), FALSE))
+    if (!hostkit::CopyModule(from, *this / name))
         throw std::runtime_error("cannot copy " + from);
 }
 
-void HostFolder::MakeFolder(const std::string& name) const {
-    CreateDirectoryW(Wide(*this / name).c_str(), nullptr);
-}
+void HostFolder::MakeFolder(const std::string& name) const { hostkit::MakeFolders(*this / name); }
 
 HostRun RunProgram(const std::string& exe, const std::vector<std::string>& arguments,
                    const std::string& workingFolder, bool merged) {
@@ -110,8 +102,6 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
     PROCESS_INFORMATION process = {};
     HostRun run;
     std::wstring folder = Wide(workingFolder);
-    if (folder.compare(0, 4, L"\\\\?\\") == 0)
-        folder = folder.substr(4);
     BOOL made = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                folder.c_str(), &startup, &process);
     CloseHandle(outWrite);
@@ -162,7 +152,7 @@ std::string ProgramFolder() {
 std::string TestData(const std::string& name) { return ProgramFolder() + "\\test-data\\" + name; }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -178,7 +168,7 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Wide(folder + "\\" + pattern).c_str(), &found);
+    HANDLE search = FindFirstFileW(LongPath(folder + "\\" + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -195,12 +185,7 @@ std::string CompareWithExpected(const std::string& relativePath, const std::stri
     if (GetEnvironmentVariableA("WHEEL_UPDATE_EXPECTED", update, sizeof update)) {
 #ifdef WHEEL_SOURCE_TESTS
         std::string path = std::string(WHEEL_SOURCE_TESTS) + "\\" + relativePath;
-        HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(file, got.data(), DWORD(got.size()), &written, nullptr);
-        CloseHandle(file);
-        return "";
+        return hostkit::WriteWholeFile(path, got) ? "" : "cannot write " + path;
 #else
         return "WHEEL_UPDATE_EXPECTED works in the build tree only";
 #endif

@@ -22,6 +22,10 @@ public:
 
     const std::string& Path() const { return path_; }  // UTF-8, no trailing separator
     std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+    // Through the host kit's files (hostkit/module_files.h): the file written
+    // or copied in (the module, the host or a settings file, copied as the kit
+    // copies the module, its folder made first), or the folders made; a write
+    // or copy that fails throws.
     void Write(const std::string& name, const std::string& bytes) const;
     void Copy(const std::string& from, const std::string& name) const;
     void MakeFolder(const std::string& name) const;
