@@ -12,13 +12,6 @@
 namespace fake {
 namespace {
 
-std::string ExeFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
 using hostkit::LongPath;
 using test_files::RemoveTree;
 
@@ -48,7 +41,7 @@ ModuleCopy::ModuleCopy(const std::string& fileName, const std::string& folder,
         }
     }
     path_ = folder_ + "\\" + fileName;
-    std::string source = ExeFolder() + "WheelThrottle.dll";
+    std::string source = hostkit::ProgramFolder() + "\\WheelThrottle.dll";
     if (!hostkit::CopyModule(source, path_))
         throw std::runtime_error("cannot copy " + source + " to " + path_);
 }

@@ -142,13 +142,6 @@ std::string Normalized(const std::string& text) {
                               "<folder>\\$1");
 }
 
-std::string ProgramFolder() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    std::string s = Utf8(std::wstring(path, n));
-    return s.substr(0, s.find_last_of("\\/"));
-}
-
 std::string TestData(const std::string& name) { return ProgramFolder() + "\\test-data\\" + name; }
 
 bool ReadFile(const std::string& path, std::string& bytes) {

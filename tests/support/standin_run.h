@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/module_files.h"
+
 namespace standin_test {
 
 // A fresh folder below the system temp folder, removed with its contents at
@@ -52,8 +54,8 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
 // becomes <folder> (and a folder of 250 p's, <long folder>).
 std::string Normalized(const std::string& text);
 
-// The folder of this test program, and its test data.
-std::string ProgramFolder();
+// The folder of this test program (the host kit's), and its test data.
+using hostkit::ProgramFolder;
 std::string TestData(const std::string& name);  // test-data\name
 bool ReadFile(const std::string& path, std::string& bytes);
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern);
