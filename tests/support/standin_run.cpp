@@ -4,7 +4,6 @@
 #include "tests/support/test_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -16,7 +15,6 @@ namespace {
 using hostkit::LongPath;
 using hostkit::Utf8;
 using hostkit::Wide;
-using test_files::RemoveTree;
 
 // One argument, quoted as the command line's parser reads it back.
 std::wstring Quoted(const std::string& argument) {
@@ -54,11 +52,7 @@ std::string Drain(HANDLE pipe) {
 }  // namespace
 
 HostFolder::HostFolder(bool withHost, bool withModule) {
-    static std::atomic<int> serial{0};
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::string root = Utf8(temp) + "wheel-standin-" + std::to_string(GetCurrentProcessId());
-    path_ = root + "\\" + std::to_string(++serial);
+    path_ = test_files::FreshFolder("wheel-standin");
     hostkit::MakeFolders(path_);
     if (withHost)
         Copy(ProgramFolder() + "\\WheelThrottleHost.exe", "WheelThrottleHost.exe");
@@ -66,7 +60,7 @@ HostFolder::HostFolder(bool withHost, bool withModule) {
         Copy(ProgramFolder() + "\\WheelThrottle.dll", "WheelThrottle.dll");
 }
 
-HostFolder::~HostFolder() { RemoveTree(path_); }
+HostFolder::~HostFolder() { test_files::RemoveFreshFolder(path_); }
 
 void HostFolder::Write(const std::string& name, const std::string& bytes) const {
     if (!hostkit::WriteWholeFile(*this / name, bytes))
