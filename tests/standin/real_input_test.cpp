@@ -42,12 +42,9 @@ public:
     }
 
     std::string Log() const {
-        std::string log, text;
+        std::string log;
         ReadFile(folder_ / "log.txt", log);
-        for (char c : log)
-            if (c != '\r')
-                text += c;
-        return text;
+        return WithoutCRs(log);
     }
 
     int Count(const std::string& pattern) const {

@@ -36,17 +36,14 @@ std::wstring Quoted(const std::string& argument) {
     return quoted + L"\"";
 }
 
-std::string Drain(HANDLE pipe) {
+// All a file or pipe gives until its end.
+std::string ReadAll(HANDLE from) {
     std::string bytes;
-    char buffer[4096];
+    char buffer[65536];
     DWORD n = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    while (::ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0)
         bytes.append(buffer, n);
-    std::string text;
-    for (char c : bytes)
-        if (c != '\r')
-            text += c;
-    return text;
+    return bytes;
 }
 
 }  // namespace
@@ -109,8 +106,8 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
     }
     // Both pipes at once, so that neither fills while the other is read.
     std::string err;
-    std::thread errors([&] { err = Drain(errRead); });
-    run.out = Drain(outRead);
+    std::thread errors([&] { err = WithoutCRs(ReadAll(errRead)); });
+    run.out = WithoutCRs(ReadAll(outRead));
     errors.join();
     run.err = err;
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
@@ -143,13 +140,17 @@ bool ReadFile(const std::string& path, std::string& bytes) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    bytes.clear();
-    char buffer[65536];
-    DWORD n = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
+    bytes = ReadAll(file);
     CloseHandle(file);
     return true;
+}
+
+std::string WithoutCRs(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern) {
@@ -180,10 +181,7 @@ std::string CompareWithExpected(const std::string& relativePath, const std::stri
     std::string expected;
     if (!ReadFile(TestData(relativePath), expected))
         return "no expected output " + TestData(relativePath);
-    std::string want;
-    for (char c : expected)
-        if (c != '\r')
-            want += c;
+    std::string want = WithoutCRs(expected);
     if (want == got)
         return "";
     std::istringstream a(want), b(got);

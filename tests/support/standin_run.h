@@ -58,6 +58,7 @@ std::string Normalized(const std::string& text);
 using hostkit::ProgramFolder;
 std::string TestData(const std::string& name);  // test-data\name
 bool ReadFile(const std::string& path, std::string& bytes);
+std::string WithoutCRs(const std::string& text);  // CR LF line ends as LF, lone CRs gone
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern);
 
 // The expected output for a case, compared with what came: equal, or a
