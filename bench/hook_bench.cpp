@@ -18,6 +18,7 @@
 
 #include "bench/direct_calls.h"
 #include "bench/module_copy.h"
+#include "hostkit/module_files.h"
 
 namespace {
 
@@ -107,13 +108,6 @@ double TimePerMessage(const Mix& mix, int messages) {
     return double(end.QuadPart - start.QuadPart) * 1e9 / double(frequency.QuadPart) / messages;
 }
 
-std::string ExeFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
 // A whole number of at least 1; false for anything else.
 bool ParseCount(const char* text, int& out) {
     errno = 0;
@@ -139,7 +133,7 @@ int main(int argc, char** argv) {
         const char* option;
         int* count;
     } counts[] = {{"--rounds", &rounds}, {"--messages", &messages}, {"--calls", &calls}};
-    std::string modulePath = ExeFolder() + "WheelThrottle.dll";
+    std::string modulePath = hostkit::ProgramFolder() + "\\WheelThrottle.dll";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -167,7 +161,7 @@ int main(int argc, char** argv) {
     }
 
     hostkit::ObserveServices(&Events);
-    HMODULE emptyHook = LoadLibraryA((ExeFolder() + "EmptyHook.dll").c_str());
+    HMODULE emptyHook = hostkit::LoadModule(hostkit::ProgramFolder() + "\\EmptyHook.dll");
     if (!emptyHook) {
         std::fprintf(stderr, "cannot load EmptyHook.dll beside this program\n");
         return 1;

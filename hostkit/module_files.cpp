@@ -21,6 +21,13 @@ std::string Utf8(const std::wstring& wide) {
     return utf8;
 }
 
+std::string ProgramFolder() {
+    wchar_t path[MAX_PATH * 4];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+    std::string s = Utf8(std::wstring(path, n));
+    return s.substr(0, s.find_last_of("\\/"));
+}
+
 void MakeFolders(const std::string& folder) {
     for (size_t i = 3; i <= folder.size(); ++i)
         if (i == folder.size() || folder[i] == '\\')

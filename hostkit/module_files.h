@@ -14,6 +14,10 @@ std::wstring Wide(const std::string& utf8);
 std::wstring LongPath(const std::string& utf8);
 std::string Utf8(const std::wstring& wide);
 
+// The folder of the running program, where a host finds the module beside
+// it; no trailing separator.
+std::string ProgramFolder();
+
 // Makes the folder and those above it that are missing.
 void MakeFolders(const std::string& folder);
 // Copies the module to path, its folder made first; false on failure.

@@ -2,6 +2,7 @@
 // this machine yields for each, the module uses, as it does for any value.
 #include <iostream>
 
+#include "hostkit/module_files.h"
 #include "tests/support/module_test.h"
 #include "tests/support/reader_facts.h"
 
@@ -19,8 +20,8 @@ TEST_F(ReaderFacts, TheModuleUsesWhatTheReaderYieldsHere) {
         ModuleCopy& copy = Load();
         copy.WriteFile("WheelThrottle.ini", fact.file);
         std::string path = copy.Folder() + "\\WheelThrottle.ini";
-        std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII
-        std::wstring key(fact.key, fact.key + strlen(fact.key));
+        std::wstring widePath = hostkit::Wide(path);
+        std::wstring key = hostkit::Wide(fact.key);
         bool sensitivity = key == L"Sensitivity";
         UINT read = GetPrivateProfileIntW(L"Config", key.c_str(), sensitivity ? 120 : DefaultToggle,
                                           widePath.c_str());

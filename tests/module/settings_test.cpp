@@ -1,4 +1,5 @@
 // The settings file beside the module, as read at each start.
+#include "hostkit/module_files.h"
 #include "module/settings/wheel_settings.h"
 #include "tests/support/module_test.h"
 
@@ -145,7 +146,7 @@ TEST_F(SettingsTest, EditTakesEffectAtTheNextStartOnly) {
 TEST_F(SettingsTest, ARouteThatIsNotThereLeavesNothingOfAnEarlierReading) {
     ModuleCopy& copy = Load();
     std::string path = copy.Folder() + "\\WheelThrottle.ini";
-    std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII here
+    std::wstring widePath = hostkit::Wide(path);
     WheelSettings settings;
     copy.WriteFile("WheelThrottle.ini", "[Shift]\nForward=5\nBack=6\nInvert=1\nPassOn=1\n");
     ReadWheelSettings(widePath.c_str(), settings);

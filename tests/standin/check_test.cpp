@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 
+#include "hostkit/module_files.h"
 #include "module/settings/wheel_settings.h"
 #include "tests/support/bad_settings_files.h"
 #include "tests/support/reader_facts.h"
@@ -127,7 +128,7 @@ TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {
         ExpectNoDisagreement(fact.name, run);
         // The number the module reads from the key here.
         std::string path = folder / "WheelThrottle.ini";
-        std::wstring widePath(path.begin(), path.end());  // the test folders are ASCII
+        std::wstring widePath = hostkit::Wide(path);
         WheelSettings read;
         ReadSettingsFileWhole(widePath.c_str(), read);
         SettingsKey key = SettingsKeyCount;

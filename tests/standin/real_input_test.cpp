@@ -7,13 +7,13 @@
 
 #include <regex>
 
+#include "hostkit/module_files.h"
 #include "tests/support/standin_run.h"
-#include "tests/support/test_files.h"
 
 namespace standin_test {
 namespace {
 
-using test_files::Wide;
+using hostkit::Wide;
 
 // The live window's host, its log written to a file the test reads as it grows.
 class LiveHost {
@@ -42,12 +42,9 @@ public:
     }
 
     std::string Log() const {
-        std::string log, text;
+        std::string log;
         ReadFile(folder_ / "log.txt", log);
-        for (char c : log)
-            if (c != '\r')
-                text += c;
-        return text;
+        return WithoutCRs(log);
     }
 
     int Count(const std::string& pattern) const {

@@ -1,6 +1,5 @@
 #include "tests/support/module_copy.h"
 
-#include <atomic>
 #include <stdexcept>
 
 #include "hostkit/exports.h"
@@ -12,28 +11,13 @@
 namespace fake {
 namespace {
 
-std::string ExeFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
 using hostkit::LongPath;
-using test_files::RemoveTree;
 
 }  // namespace
 
-std::string TestRoot() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    return std::string(temp) + "wheel-tests-" + std::to_string(GetCurrentProcessId());
-}
-
 ModuleCopy::ModuleCopy(const std::string& fileName, const std::string& folder,
                        size_t pathLength) {
-    static std::atomic<int> serial{0};
-    root_ = TestRoot() + "\\" + std::to_string(++serial);
+    root_ = test_files::FreshFolder("wheel-tests");
     folder_ = root_ + "\\" + folder;
     if (pathLength) {
         size_t fixed = folder_.size() + 1 + fileName.size();
@@ -48,15 +32,14 @@ ModuleCopy::ModuleCopy(const std::string& fileName, const std::string& folder,
         }
     }
     path_ = folder_ + "\\" + fileName;
-    std::string source = ExeFolder() + "WheelThrottle.dll";
+    std::string source = hostkit::ProgramFolder() + "\\WheelThrottle.dll";
     if (!hostkit::CopyModule(source, path_))
         throw std::runtime_error("cannot copy " + source + " to " + path_);
 }
 
 ModuleCopy::~ModuleCopy() {
     Unload();
-    RemoveTree(root_);
-    RemoveDirectoryA(TestRoot().c_str());  // only goes once it is empty
+    test_files::RemoveFreshFolder(root_);
 }
 
 void ModuleCopy::WriteFile(const std::string& name, const std::string& content) const {

@@ -69,7 +69,4 @@ private:
     hostkit::Exports exports_;
 };
 
-// The folder for test files of this process, below the system temp folder.
-std::string TestRoot();
-
 }  // namespace fake

@@ -1,9 +1,9 @@
 #include "tests/support/standin_run.h"
 
+#include "hostkit/module_files.h"
 #include "tests/support/test_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -12,14 +12,13 @@
 namespace standin_test {
 namespace {
 
-using test_files::RemoveTree;
-using test_files::Utf8;
-
-std::wstring Wide(const std::string& utf8) { return test_files::LongPath(utf8); }
+using hostkit::LongPath;
+using hostkit::Utf8;
+using hostkit::Wide;
 
 // One argument, quoted as the command line's parser reads it back.
 std::wstring Quoted(const std::string& argument) {
-    std::wstring arg = Wide(argument).compare(0, 4, L"\\\\?\\") == 0 ? Wide(argument).substr(4) : Wide(argument);
+    std::wstring arg = Wide(argument);
     if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos)
         return arg;
     std::wstring quoted = L"\"";
@@ -37,55 +36,40 @@ std::wstring Quoted(const std::string& argument) {
     return quoted + L"\"";
 }
 
-std::string Drain(HANDLE pipe) {
+// All a file or pipe gives until its end.
+std::string ReadAll(HANDLE from) {
     std::string bytes;
-    char buffer[4096];
+    char buffer[65536];
     DWORD n = 0;
-    while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
+    while (::ReadFile(from, buffer, sizeof buffer, &n, nullptr) && n > 0)
         bytes.append(buffer, n);
-    std::string text;
-    for (char c : bytes)
-        if (c != '\r')
-            text += c;
-    return text;
+    return bytes;
 }
 
 }  // namespace
 
 HostFolder::HostFolder(bool withHost, bool withModule) {
-    static std::atomic<int> serial{0};
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::string root = Utf8(temp) + "wheel-standin-" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryW(Wide(root).c_str(), nullptr);
-    path_ = root + "\\" + std::to_string(++serial);
-    CreateDirectoryW(Wide(path_).c_str(), nullptr);
+    path_ = test_files::FreshFolder("wheel-standin");
+    hostkit::MakeFolders(path_);
     if (withHost)
         Copy(ProgramFolder() + "\\WheelThrottleHost.exe", "WheelThrottleHost.exe");
     if (withModule)
         Copy(ProgramFolder() + "\\WheelThrottle.dll", "WheelThrottle.dll");
 }
 
-HostFolder::~HostFolder() { RemoveTree(path_); }
+HostFolder::~HostFolder() { test_files::RemoveFreshFolder(path_); }
 
 void HostFolder::Write(const std::string& name, const std::string& bytes) const {
-    HANDLE file = CreateFileW(Wide(*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (!hostkit::WriteWholeFile(*this / name, bytes))
         throw std::runtime_error("cannot write " + (*this / name));
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(file);
 }
 
 void HostFolder::Copy(const std::string& from, const std::string& name) const {
-    if (!CopyFileW(Wide(from).c_str(), Wide(*this / name).c_str(), FALSE))
+    if (!hostkit::CopyModule(from, *this / name))
         throw std::runtime_error("cannot copy " + from);
 }
 
-void HostFolder::MakeFolder(const std::string& name) const {
-    CreateDirectoryW(Wide(*this / name).c_str(), nullptr);
-}
+void HostFolder::MakeFolder(const std::string& name) const { hostkit::MakeFolders(*this / name); }
 
 HostRun RunProgram(const std::string& exe, const std::vector<std::string>& arguments,
                    const std::string& workingFolder, bool merged) {
@@ -109,8 +93,6 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
     PROCESS_INFORMATION process = {};
     HostRun run;
     std::wstring folder = Wide(workingFolder);
-    if (folder.compare(0, 4, L"\\\\?\\") == 0)
-        folder = folder.substr(4);
     BOOL made = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
                                folder.c_str(), &startup, &process);
     CloseHandle(outWrite);
@@ -124,8 +106,8 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
     }
     // Both pipes at once, so that neither fills while the other is read.
     std::string err;
-    std::thread errors([&] { err = Drain(errRead); });
-    run.out = Drain(outRead);
+    std::thread errors([&] { err = WithoutCRs(ReadAll(errRead)); });
+    run.out = WithoutCRs(ReadAll(outRead));
     errors.join();
     run.err = err;
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
@@ -151,33 +133,30 @@ std::string Normalized(const std::string& text) {
                               "<folder>\\$1");
 }
 
-std::string ProgramFolder() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    std::string s = Utf8(std::wstring(path, n));
-    return s.substr(0, s.find_last_of("\\/"));
-}
-
 std::string TestData(const std::string& name) { return ProgramFolder() + "\\test-data\\" + name; }
 
 bool ReadFile(const std::string& path, std::string& bytes) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    bytes.clear();
-    char buffer[65536];
-    DWORD n = 0;
-    while (::ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        bytes.append(buffer, n);
+    bytes = ReadAll(file);
     CloseHandle(file);
     return true;
+}
+
+std::string WithoutCRs(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r')
+            out += c;
+    return out;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Wide(folder + "\\" + pattern).c_str(), &found);
+    HANDLE search = FindFirstFileW(LongPath(folder + "\\" + pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return names;
     do
@@ -194,12 +173,7 @@ std::string CompareWithExpected(const std::string& relativePath, const std::stri
     if (GetEnvironmentVariableA("WHEEL_UPDATE_EXPECTED", update, sizeof update)) {
 #ifdef WHEEL_SOURCE_TESTS
         std::string path = std::string(WHEEL_SOURCE_TESTS) + "\\" + relativePath;
-        HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(file, got.data(), DWORD(got.size()), &written, nullptr);
-        CloseHandle(file);
-        return "";
+        return hostkit::WriteWholeFile(path, got) ? "" : "cannot write " + path;
 #else
         return "WHEEL_UPDATE_EXPECTED works in the build tree only";
 #endif
@@ -207,10 +181,7 @@ std::string CompareWithExpected(const std::string& relativePath, const std::stri
     std::string expected;
     if (!ReadFile(TestData(relativePath), expected))
         return "no expected output " + TestData(relativePath);
-    std::string want;
-    for (char c : expected)
-        if (c != '\r')
-            want += c;
+    std::string want = WithoutCRs(expected);
     if (want == got)
         return "";
     std::istringstream a(want), b(got);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/module_files.h"
+
 namespace standin_test {
 
 // A fresh folder below the system temp folder, removed with its contents at
@@ -22,6 +24,10 @@ public:
 
     const std::string& Path() const { return path_; }  // UTF-8, no trailing separator
     std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+    // Through the host kit's files (hostkit/module_files.h): the file written
+    // or copied in (the module, the host or a settings file, copied as the kit
+    // copies the module, its folder made first), or the folders made; a write
+    // or copy that fails throws.
     void Write(const std::string& name, const std::string& bytes) const;
     void Copy(const std::string& from, const std::string& name) const;
     void MakeFolder(const std::string& name) const;
@@ -48,10 +54,11 @@ HostRun RunProgram(const std::string& exe, const std::vector<std::string>& argum
 // becomes <folder> (and a folder of 250 p's, <long folder>).
 std::string Normalized(const std::string& text);
 
-// The folder of this test program, and its test data.
-std::string ProgramFolder();
+// The folder of this test program (the host kit's), and its test data.
+using hostkit::ProgramFolder;
 std::string TestData(const std::string& name);  // test-data\name
 bool ReadFile(const std::string& path, std::string& bytes);
+std::string WithoutCRs(const std::string& text);  // CR LF line ends as LF, lone CRs gone
 std::vector<std::string> FilesIn(const std::string& folder, const std::string& pattern);
 
 // The expected output for a case, compared with what came: equal, or a

@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "hostkit/module_files.h"
 
 namespace test_files {
 
-std::wstring Wide(const std::string& utf8) { return hostkit::Wide(utf8); }
-std::wstring LongPath(const std::string& utf8) { return hostkit::LongPath(utf8); }
-std::string Utf8(const std::wstring& wide) { return hostkit::Utf8(wide); }
+using hostkit::LongPath;
+using hostkit::Utf8;
 
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAW found;
@@ -27,6 +28,22 @@ void RemoveTree(const std::string& folder) {
         FindClose(search);
     }
     RemoveDirectoryW(LongPath(folder).c_str());
+}
+
+std::string ProcessFolder(const std::string& name) {
+    wchar_t temp[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    return Utf8(std::wstring(temp, n)) + name + "-" + std::to_string(GetCurrentProcessId());
+}
+
+std::string FreshFolder(const std::string& name) {
+    static std::atomic<int> serial{0};
+    return ProcessFolder(name) + "\\" + std::to_string(++serial);
+}
+
+void RemoveFreshFolder(const std::string& folder) {
+    RemoveTree(folder);
+    RemoveDirectoryW(LongPath(folder.substr(0, folder.find_last_of('\\'))).c_str());  // only once empty
 }
 
 }  // namespace test_files

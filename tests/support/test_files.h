@@ -1,16 +1,20 @@
-// Files and folders for the test programs: paths kept as UTF-8, so that
-// folders can bear names in any language, and handed to the system's wide
-// functions, with the \\?\ prefix past MAX_PATH characters (which leaves ".."
-// unresolved, so only there): the host kit's own conversions.
+// Files and folders for the test programs, by UTF-8 paths that may bear
+// names in any language; the conversions to the system's wide strings are
+// the host kit's (hostkit/module_files.h).
 #pragma once
 
 #include <string>
 
 namespace test_files {
 
-std::wstring Wide(const std::string& utf8);  // plain UTF-16, for command lines and the like
-std::wstring LongPath(const std::string& utf8);  // with \\?\ past MAX_PATH
-std::string Utf8(const std::wstring& wide);
+// Removes the folder and all below it; \\?\ past MAX_PATH characters.
 void RemoveTree(const std::string& folder);
+
+// This process's folder below the system temp folder, NAME-PID, and a
+// fresh numbered folder's path in it (neither is made here); the fresh
+// folder removed with all in it, and the process's folder once it is empty.
+std::string ProcessFolder(const std::string& name);
+std::string FreshFolder(const std::string& name);
+void RemoveFreshFolder(const std::string& folder);
 
 }  // namespace test_files
