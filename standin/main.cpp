@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hostkit/module_files.h"
 #include "module/settings/wheel_settings.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/settings_parse.h"
@@ -55,13 +56,6 @@ std::string UsageText() {
     return usage;
 }
 
-std::string ExeFolder() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-    std::string s = Utf8(path, n);
-    return s.substr(0, s.find_last_of("\\/") + 1);
-}
-
 // The modes, by the option that chooses each; the first is the default.
 const struct {
     const char* option;
@@ -88,7 +82,7 @@ int main() {
         argv.push_back(Utf8(wideArgv[i], wcslen(wideArgv[i])));
     LocalFree(wideArgv);
     ModeOptions options;
-    options.modulePath = ExeFolder() + "WheelThrottle.dll";
+    options.modulePath = hostkit::ProgramFolder() + "\\WheelThrottle.dll";
     int mode = 0;
     std::string modeOption;  // the option that chose the mode, if any
     // The modes exclude each other: a second one is refused, not settled by order.
