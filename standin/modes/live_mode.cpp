@@ -373,7 +373,6 @@ int LiveMode(const ModeOptions& options) {
                                 windowClass.hInstance, nullptr);
     if (!window) {
         PrintLine("cannot open the window (error " + std::to_string(GetLastError()) + ")");
-        CloseModule(module);
         return Warnings;
     }
     List = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,
@@ -401,7 +400,6 @@ int LiveMode(const ModeOptions& options) {
         DispatchMessageA(&msg);
     }
     PrintLines(DescribeStep(StopModule(module, "stop"), SettingsInEffect().values));
-    CloseModule(module);
     return Done;
 }
 

@@ -196,8 +196,6 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
     return false;
 }
 
-std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
-
 // The switching events the module listens for: those of its last start.
 uint32_t EventFor(const Step& step) {
     return step.role == NoRole ? step.number : RoleEvent(SettingsInEffect().values, step.role);
@@ -404,7 +402,6 @@ int RunScript(const ModeOptions& options, const std::vector<Step>* given) {
     }
     if (module.Started())
         PrintLines(DescribeStep(StopModule(module, "stop (the script's end)"), SettingsInEffect().values));
-    CloseModule(module);
     return Done;
 }
 

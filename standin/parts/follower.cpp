@@ -7,7 +7,7 @@ namespace standin {
 namespace {
 
 std::string ModulePath;
-ControlQuery IsControlActive;
+hostkit::Query IsControlActive;
 HHOOK Hook;
 bool Started;
 SettingsFile InEffect;
@@ -137,7 +137,7 @@ void HookFirst() {
 
 }  // namespace
 
-void FollowModule(const std::string& modulePath, ControlQuery isControlActive) {
+void FollowModule(const std::string& modulePath, hostkit::Query isControlActive) {
     ModulePath = modulePath;
     IsControlActive = isControlActive;
     Started = false;
@@ -148,10 +148,13 @@ void FollowModule(const std::string& modulePath, ControlQuery isControlActive) {
     HookFirst();
 }
 
-void FollowStart() {
+void FollowStartReading() {
     InEffect = ReadSettingsFile(ModulePath);
     Looked(InEffect);
     ResetTurnState(InEffect.values, Turns);
+}
+
+void FollowStarted() {
     Started = true;
     HookFirst();
 }

@@ -12,18 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/exports.h"
 #include "standin/parts/results.h"
 
 namespace standin {
 
-typedef int32_t(__stdcall* ControlQuery)();  // the module's IsControlActive
-
 // From the module's load: the settings file beside the module at modulePath
 // as it is now, and the hook; isControlActive is the module's own query.
-void FollowModule(const std::string& modulePath, ControlQuery isControlActive);
-// After every start: the settings as the start read them, no sums, and the
-// hook put first in the chain again, ahead of the one the start installed.
-void FollowStart();
+void FollowModule(const std::string& modulePath, hostkit::Query isControlActive);
+// A start in two halves, around the module's own. Before it: the settings
+// read as the start is about to read them, and no sums; a save after this
+// reading is one the module may have read, and is said as a change.
+void FollowStartReading();
+// After it: the hook put first in the chain again, ahead of the one the
+// start installed.
+void FollowStarted();
 // After a stop: the module forgets sums, last turns, the streak and a held
 // message, and so does its copy.
 void FollowStop();

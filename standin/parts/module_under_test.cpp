@@ -60,6 +60,7 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 }  // namespace
 
 bool ModuleUnderTest::Load(const std::string& path, LoadWay way, std::string& error) {
+    Free();  // a module loaded before
     path_ = FullPath(path);
     way_ = way;
     if (Wide(path_).size() >= MAX_PATH) {
@@ -102,6 +103,9 @@ bool ModuleUnderTest::Load(const std::string& path, LoadWay way, std::string& er
 void ModuleUnderTest::Free() {
     if (!module_)
         return;
+    if (beforeFree_)
+        beforeFree_();
+    beforeFree_ = nullptr;
     Stop();
     FreeLibrary(module_);
     module_ = nullptr;

@@ -19,10 +19,17 @@ public:
     // Loads the DLL and hands it the service table; false with a reason in
     // the pilot's words on failure.
     bool Load(const std::string& path, LoadWay way, std::string& error);
+    // Called just before the module is freed: what holds on to it (the
+    // host's hook, which calls its query) lets go first.
+    void BeforeFree(void (*letGo)()) { beforeFree_ = letGo; }
     // Stops the module if it is started, and frees it.
     void Free();
+    ModuleUnderTest() = default;
+    ModuleUnderTest(const ModuleUnderTest&) = delete;
+    ModuleUnderTest& operator=(const ModuleUnderTest&) = delete;
     ~ModuleUnderTest() { Free(); }
 
+    // The steps start and stop it, and tell the follower (steps.h).
     void Start();
     void Stop();
     bool Started() const { return started_; }
@@ -47,6 +54,7 @@ private:
     bool started_ = false;
     hostkit::Exports exports_;
     hostkit::Routine start_ = nullptr, stop_ = nullptr;
+    void (*beforeFree_)() = nullptr;
 };
 
 }  // namespace standin

@@ -3,6 +3,7 @@
 #include "standin/parts/follower.h"
 #include "standin/parts/host_services.h"
 #include "standin/parts/settings_check.h"
+#include "standin/parts/text.h"
 
 namespace standin {
 namespace {
@@ -27,25 +28,20 @@ void HoldAlt(bool held) {
     SetKeyboardState(keys);
 }
 
-std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
-
 }  // namespace
 
 bool OpenModule(ModuleUnderTest& module, const std::string& path, LoadWay way, std::string& error) {
     if (!module.Load(path, way, error))
         return false;
     FollowModule(module.Path(), module.ControlQuery());
+    module.BeforeFree(&StopFollowing);
     return true;
 }
 
-void CloseModule(ModuleUnderTest& module) {
-    StopFollowing();
-    module.Free();
-}
-
 StepResult StartModule(ModuleUnderTest& module, const std::string& what) {
+    FollowStartReading();
     module.Start();
-    FollowStart();
+    FollowStarted();
     return FinishStep(module, what);
 }
 
@@ -102,7 +98,7 @@ std::vector<StepResult> RetrievedWheels(ModuleUnderTest& module) {
         StepResult step;
         step.what = "wheel " + Signed(GET_WHEEL_DELTA_WPARAM(wheel.wParam));
         step.wheels.push_back(wheel);
-        step.controlAfter = module.IsControlActive();
+        step.controlAfter = wheel.onAfter;
         Judge(module.Path(), step);
         steps.push_back(step);
     }

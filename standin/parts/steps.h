@@ -15,18 +15,17 @@
 
 namespace standin {
 
-// Loads the module and follows it from then on; false with the loader's
-// reason in the pilot's words.
+// Loads the module and follows it from then on, until it is freed (the
+// follower's hook goes first); false with the loader's reason in the pilot's
+// words.
 bool OpenModule(ModuleUnderTest& module, const std::string& path, LoadWay way, std::string& error);
-// Stops following it, then stops it and frees it.
-void CloseModule(ModuleUnderTest& module);
 
 StepResult StartModule(ModuleUnderTest& module, const std::string& what);
 StepResult StopModule(ModuleUnderTest& module, const std::string& what);
 // The host dispatches the event to every registered handler.
 StepResult RaiseEvent(ModuleUnderTest& module, uint32_t event, const std::string& what);
 // A wheel message posted to this thread and retrieved, with the keys and
-// buttons of keys (MK_SHIFT, ...) and Alt held; peeked at first when peek.
+// buttons held (MK_SHIFT, ...) and Alt; peeked at first when peek.
 StepResult TurnWheel(ModuleUnderTest& module, int32_t delta, WORD keys, bool alt, bool peek,
                      const std::string& what);
 

@@ -8,6 +8,8 @@ namespace standin {
 
 std::string Utf8(const wchar_t* wide, size_t length) { return Utf8(std::wstring(wide, length)); }
 
+std::string Signed(int32_t value) { return (value > 0 ? "+" : "") + std::to_string(value); }
+
 void PrintLine(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 // library would triple the program's size).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace standin {
 using hostkit::Utf8;
 using hostkit::Wide;
 std::string Utf8(const wchar_t* wide, size_t length);
+
+// "+120", "-15", "0".
+std::string Signed(int32_t value);
 
 // A line on standard output, at once: a pilot watching sees each as it comes.
 void PrintLine(const std::string& line);
