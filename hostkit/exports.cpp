@@ -1,6 +1,6 @@
 #include "hostkit/exports.h"
 
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 namespace hostkit {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 namespace hostkit {
 

@@ -2,7 +2,7 @@
 // its call on to the host's service for the gauge's one element.
 #include "module/binding/gauge.h"
 
-#include "module/binding/panel_services.h"
+#include "module/host/panel_services.h"
 #include "module/wheel_throttle.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 struct GaugeHeader;
 

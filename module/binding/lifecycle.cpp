@@ -42,10 +42,10 @@
 #include "module/switching/control_state.h"
 #include "module/sync/hook_counts.h"
 #include "module/sync/spin_lock.h"
-#include "module/settings/settings_in_use.h"
+#include "module/wheel/settings_in_use.h"
 #include "module/wheel/wheel_hook.h"
-#include "module/binding/import_table.h"
-#include "module/binding/panel_services.h"
+#include "module/host/import_table.h"
+#include "module/host/panel_services.h"
 #include "module/wheel_throttle.h"
 
 namespace {

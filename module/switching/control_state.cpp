@@ -1,11 +1,12 @@
 #include "module/switching/control_state.h"
+#include "module/wheel/control_switch.h"
 
 #include <windows.h>
 
 #include <atomic>
 
 #include "module/sync/calls_in_flight.h"
-#include "module/settings/settings_in_use.h"
+#include "module/wheel/settings_in_use.h"
 #include "module/wheel_throttle.h"
 
 std::atomic<int32_t> ControlActive{1};

@@ -1,11 +1,11 @@
 #include "module/wheel/wheel_hook.h"
 
 #include "module/sync/calls_in_flight.h"
-#include "module/switching/control_state.h"
-#include "module/settings/settings_in_use.h"
+#include "module/wheel/control_switch.h"
+#include "module/wheel/settings_in_use.h"
 #include "module/wheel/wheel_over.h"
 #include "module/wheel/wheel_turn.h"
-#include "module/binding/panel_services.h"
+#include "module/host/panel_services.h"
 
 namespace {
 

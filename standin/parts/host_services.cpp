@@ -4,7 +4,7 @@
 
 #include "hostkit/import_slot.h"
 #include "hostkit/services.h"
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 #include "module/settings/wheel_settings.h"
 
 namespace standin {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The tree's includes form layers: no cycle, nothing under module/ includes a
-# file outside it, and no chain from a stand-in host file down holds more
+# file outside it, the folders of module/ include one another one way only,
+# and no chain from a stand-in host file down holds more
 # than six units. The check is first shown to refuse each fault, in a small
 # tree of its own.
 # Usage: include_layers_test.sh INCLUDE_LAYERS SOURCE_DIR
 set -euo pipefail
 tool=$1 source=$2
-rules=(--closed module --longest 6 standin)
+rules=(--closed module --layered module --longest 6 standin)
 fixture=$(mktemp -d)
 trap 'rm -rf "$fixture"' EXIT
 
@@ -38,6 +39,13 @@ for n in 1 2 3 4 5 6; do
 done
 : >"$fixture/standin/c7.h"
 touch "$fixture/standin/c7.cpp"
+mkdir -p "$fixture/module/low" "$fixture/module/high"
+echo '#include "module/high/b.h"' >"$fixture/module/low/a.h"
+echo '#include "module/low/c.h"' >"$fixture/module/high/b.h"
+touch "$fixture/module/low/a.cpp" "$fixture/module/high/b.cpp" "$fixture/module/low/c.h"
+refuses "module folders that include one another" "folders of module/ include one another: module/high and module/low"
+rm -rf "$fixture/module/low" "$fixture/module/high"
+
 refuses "a chain of seven" "a chain of 7 units from standin/, more than 6"
 
 python3 "$tool" --root "$source" "${rules[@]}" ||

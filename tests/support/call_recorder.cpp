@@ -1,7 +1,7 @@
 #include "tests/support/call_recorder.h"
 
 #include "hostkit/services.h"
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 #include <atomic>
 #include <functional>

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 #include <cstdint>
 #include <functional>

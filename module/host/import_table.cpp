@@ -1,4 +1,4 @@
-#include "module/binding/import_table.h"
+#include "module/host/import_table.h"
 
 extern "C" {
 ImportTableRecord ImportTable = {{0x0F, nullptr}, {0, nullptr}};

@@ -1,6 +1,6 @@
-#include "module/binding/panel_services.h"
+#include "module/host/panel_services.h"
 
-#include "module/binding/import_table.h"
+#include "module/host/import_table.h"
 #include "module/sync/calls_in_flight.h"
 #include "module/sync/hook_counts.h"
 

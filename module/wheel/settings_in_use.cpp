@@ -1,4 +1,4 @@
-#include "module/settings/settings_in_use.h"
+#include "module/wheel/settings_in_use.h"
 
 #include <atomic>
 

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "module/binding/host_interface.h"
+#include "module/host/host_interface.h"
 
 typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void* userData);
 
