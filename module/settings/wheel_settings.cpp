@@ -220,9 +220,11 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
 // Where the list may not be whole (it filled the buffer) or holds a name the
 // reader might match otherwise than by ASCII letters without case, every key
 // is asked for.
+// One list serves every section in turn, so that a reading's frame holds one
+// (the module is built without stack probes: no frame may reach a page).
 class SectionKeys {
 public:
-    SectionKeys(const WCHAR* section, const WCHAR* path) {
+    void Read(const WCHAR* section, const WCHAR* path) {
         length_ = path ? GetPrivateProfileStringW(section, nullptr, L"", names_, Capacity, path) : 0;
         askAll_ = length_ + 2 >= Capacity;
         for (DWORD i = 0; i < length_ && !askAll_; ++i)
@@ -340,15 +342,16 @@ bool NameSettingsFile(const WCHAR* modulePath, DWORD length, WCHAR* settingsPath
 
 void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
     WideName section(SettingsSection);
-    SectionKeys held(section.text, path);
+    SectionKeys held;
+    held.Read(section.text, path);
     for (int k = 0; k < LeverKey; ++k)
         ReadKey(SettingsKeys[k], section.text, held.PathFor(SettingsKeys[k].name, path),
                 reinterpret_cast<char*>(&settings), SettingsKeys[k].fallback);
     ReadRoute(MainRoute, section.text, held, path, settings.Routes[MainRoute]);
     for (int route = MainRoute + 1; route < RouteCount; ++route) {
         WideName routeSection(RouteTable[route].section);
-        ReadRoute(route, routeSection.text, SectionKeys(routeSection.text, path), path,
-                  settings.Routes[route]);
+        held.Read(routeSection.text, path);
+        ReadRoute(route, routeSection.text, held, path, settings.Routes[route]);
     }
 }
 
