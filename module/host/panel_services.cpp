@@ -1,8 +1,7 @@
 #include "module/host/panel_services.h"
 
 #include "module/host/import_table.h"
-#include "module/sync/calls_in_flight.h"
-#include "module/sync/hook_counts.h"
+#include "module/sync/lifecycle_record.h"
 
 namespace {
 
@@ -24,13 +23,10 @@ void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
 
 }  // namespace
 
+// Counted by the settings record the hook holds while it sends.
 void SendHostEvent(uint32_t event, uint32_t value) {
-    if (void* const* table = Table()) {
-        HookCounts* counts = HookCountsOfThisThread();
-        EnterHookCall(counts);
+    if (void* const* table = Table())
         reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
-        LeaveHookCall(counts);
-    }
 }
 
 void RegisterHostEventHandler(void* table, HostEventHandler handler) {

@@ -11,7 +11,7 @@
 
 typedef void (__stdcall *HostEventHandler)(uint32_t event, uint32_t value, void* userData);
 
-// Called by the hook only, on its thread.
+// Called by the hook only, on its thread, while it holds a settings record.
 void SendHostEvent(uint32_t event, uint32_t value);
 // Through the given table, which is not null.
 void RegisterHostEventHandler(void* table, HostEventHandler handler);

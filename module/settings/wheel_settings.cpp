@@ -405,26 +405,6 @@ SettingsReading ReadSince(const WCHAR* path, const FileStamp& before, WheelSetti
     return same ? SettingsRead : SettingsFileKeptChanging;
 }
 
-// A save takes an editor a few milliseconds; four readings 20 ms apart let
-// one finish.
-constexpr int Readings = 4;
-constexpr DWORD PauseBetweenReadings = 20;
-
-SettingsReading ReadNow(const WCHAR* path, WheelSettings& settings) {
-    for (int reading = 1;; ++reading) {
-        FileStamp stamp;
-        SettingsReading found = LookAt(path, stamp);
-        if (found != SettingsRead) {
-            ReadWheelSettings(nullptr, settings);
-            return found;
-        }
-        found = ReadSince(path, stamp, settings);
-        if (found == SettingsRead || reading == Readings)
-            return found;
-        Sleep(PauseBetweenReadings);
-    }
-}
-
 // A file that is missing, empty or held is looked at again this soon.
 constexpr DWORD LookAgainAfter = 10;
 
@@ -442,18 +422,20 @@ DWORD AgeOf(const FILETIME& written) {
     return DWORD(age > 0xFFFFFFFFu ? 0xFFFFFFFFu : age) / 10000;
 }
 
-SettingsReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings) {
+FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt at) {
     const DWORD began = GetTickCount();
     FileStamp seen = {};
     DWORD seenSince = began;
-    SettingsReading found = SettingsFileMissing;
-    for (;;) {
+    FileReading reading = {SettingsFileMissing, false, false};
+    for (bool first = true;; first = false) {
         FileStamp stamp;
         SettingsReading look = LookAt(path, stamp);
+        if (first && at == AtStart && look == SettingsFileMissing)
+            break;
         DWORD now = GetTickCount();
         DWORD wait = LookAgainAfter;
         if (look == SettingsRead) {
-            if (found != SettingsFileKeptChanging || !SameStamp(stamp, seen)) {
+            if (reading.found != SettingsFileKeptChanging || !SameStamp(stamp, seen)) {
                 seen = stamp;
                 seenSince = now;
             }
@@ -464,39 +446,47 @@ SettingsReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings) {
             DWORD quiet = age ? age : now - seenSince;
             if (quiet >= QuietFor) {
                 if (ReadSince(path, stamp, settings) == SettingsRead)
-                    return SettingsRead;
+                    return {SettingsRead, false, false};
                 seenSince = GetTickCount();  // saved again while it was read
                 wait = 0;
             } else {
                 wait = QuietFor - quiet;
             }
-            found = SettingsFileKeptChanging;
+            reading.found = SettingsFileKeptChanging;
         } else {
-            found = look;
+            reading.found = look;
         }
         DWORD waited = GetTickCount() - began;
-        if (waited >= QuietWithin)
+        if (waited >= QuietWithin) {
+            // Not taken, but asked whether it wants the switch sounds, for
+            // the error sound that says so.
+            reading.gaveUp = true;
+            if (reading.found == SettingsFileKeptChanging) {
+                ReadWheelSettings(path, settings);
+                reading.soundAsked = settings.SwitchSound;
+            }
             break;
+        }
         Sleep(wait < QuietWithin - waited ? wait : QuietWithin - waited);
     }
     ReadWheelSettings(nullptr, settings);
-    return found;
+    return reading;
 }
 
 }  // namespace
 
-SettingsReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings, ReadingWait wait) {
+FileReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings, ReadingAt at) {
     if (!path) {
         ReadWheelSettings(nullptr, settings);
-        return NoSettingsFileNamed;
+        return {NoSettingsFileNamed, false, false};
     }
-    return wait == ReadWhenQuiet ? ReadOnceQuiet(path, settings) : ReadNow(path, settings);
+    return ReadOnceQuiet(path, settings, at);
 }
 
-SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingWait wait) {
+FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingAt at) {
     WCHAR modulePath[PathCapacity];
     WCHAR settingsPath[PathCapacity];
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     bool named = NameSettingsFile(modulePath, length, settingsPath);
-    return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings, wait);
+    return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings, at);
 }

@@ -275,31 +275,35 @@ enum SettingsReading {
 };
 constexpr int SettingsReadingCount = SettingsFileKeptChanging + 1;
 
-// How a reading treats a file that an editor may be saving at that moment.
-enum ReadingWait {
-    // A start: the file as it is now, read again a few times while a save
-    // overtakes the reading.
-    ReadAtOnce,
-    // A reload, which follows a save within moments: the file is read once
-    // it is quiet, its stamp (attributes, size, last write) unchanged for
-    // QuietFor and its write time at least that old (where the write time
-    // lies ahead of the clock, the unchanged stamp alone). A file that is
-    // missing, empty or cannot be opened is not quiet: an editor may empty
-    // it, hold it or delete it before it puts the new one in place. The wait
-    // lasts QuietWithin at most, on the caller's thread.
-    ReadWhenQuiet,
-};
+// When a file is read: at a start or at a reload. Both read it by one rule,
+// as it follows a save within moments: once it is quiet, its stamp
+// (attributes, size, last write) unchanged for QuietFor and its write time
+// at least that old (where the write time lies ahead of the clock, the
+// unchanged stamp alone), and whole: a reading during which the stamp
+// changed is not taken, so the settings never mix two files. A file that
+// is empty or cannot be opened is not quiet: an editor may empty it or
+// hold it before it puts the new one in place. The wait lasts QuietWithin
+// at most, on the caller's thread. The one difference: a missing file at a
+// start is read at once as the defaults (no settings file is the common
+// case), where a reload waits for one to be put in place.
+enum ReadingAt { AtStart, AtReload };
 constexpr DWORD QuietFor = 100;      // milliseconds
 constexpr DWORD QuietWithin = 500;   // milliseconds
 
-// Reads the file as one: its stamp is noted before and after, and a reading
-// during which it changed (an editor saving) starts again. Unless a file was
-// read, the settings are the defaults (for a file that kept changing, its
-// last reading).
-SettingsReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& settings,
-                                      ReadingWait wait = ReadAtOnce);
+// What a reading found; for one that waited out QuietWithin, that it gave
+// up, and whether the file as it then stood, not taken, asked for the
+// switch sounds (SwitchSound=1).
+struct FileReading {
+    SettingsReading found;
+    bool gaveUp;
+    bool soundAsked;
+};
+
+// Reads the file by that rule. Unless a file was read, the settings are
+// the defaults.
+FileReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& settings,
+                                  ReadingAt at = AtStart);
 
 // The settings of a loaded module: its file name asked of the system, the
 // settings file named from it and read whole.
-SettingsReading ReadModuleSettings(HMODULE module, WheelSettings& settings,
-                                   ReadingWait wait = ReadAtOnce);
+FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingAt at = AtStart);

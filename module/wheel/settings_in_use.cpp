@@ -1,12 +1,10 @@
 #include "module/wheel/settings_in_use.h"
 
-#include <atomic>
-
 #include "module/sync/spin_lock.h"
 
 namespace {
 
-SettingsRecord Records[2];
+SettingsRecord Records[SettingsRecordCount];
 
 // The module the last start read its settings for.
 std::atomic<HMODULE> ReadFor{nullptr};
@@ -17,82 +15,41 @@ std::atomic<HMODULE> ReadFor{nullptr};
 uint32_t ReadingsDone;
 uint32_t ReadingInUse;
 
-// A decision a reading waited for until its bound, per set of the hook's
-// counts: its record was rewritten all the same, so no reading waits for it
-// again.
-uint32_t GivenUp[HookCountSets];
-
-// Under the lock: the decisions under way that may be on the record a
-// reading is about to rewrite. One whose record is not named yet may be.
-struct DecisionsSeen {
-    uint32_t seen[HookCountSets];
-    bool mayHold[HookCountSets];
-    bool common;  // a decision counted in the common set, on whatever record
-};
-
-DecisionsSeen See(const SettingsRecord* spare) {
-    DecisionsSeen d;
-    for (int set = 0; set < HookCountSets; ++set) {
-        HookCounts& counts = ThreadHookCounts[set];
-        uint32_t seen = counts.decisions.load(std::memory_order_acquire);
-        const SettingsRecord* held = counts.holding.load(std::memory_order_acquire);
-        d.seen[set] = seen;
-        d.mayHold[set] = seen % 2 && (!held || held == spare) && seen != GivenUp[set];
-    }
-    d.common = CommonHookCounts.decisions.load() != 0;
-    return d;
+// Under the lock: a record that is not published and that no reader holds,
+// or null. A reader that raises a count after this looked sees that the
+// record is not published, and lets it go unread.
+SettingsRecord* FreeRecord() {
+    SettingsRecord* published = SettingsInUse.load();
+    for (SettingsRecord& record : Records)
+        if (&record != published && record.readers.load() == 0)
+            return &record;
+    return nullptr;
 }
 
-// Whether one of them is still under way; at the bound, gives them up.
-bool StillUnderWay(const DecisionsSeen& d, bool bound) {
-    bool under = d.common && CommonHookCounts.decisions.load() != 0;
-    for (int set = 0; set < HookCountSets; ++set)
-        if (d.mayHold[set] && ThreadHookCounts[set].decisions.load() == d.seen[set]) {
-            under = true;
-            if (bound)
-                GivenUp[set] = d.seen[set];
-        }
-    return under && !bound;
-}
+enum PublishOutcome { Published, OvertakenByALaterReading, NoRecordFree };
 
-// The writer's side: publishes what a reading read in the spare record,
-// unless a reading that read its file later is published already. The spare
-// record was published before the last switch, so a wheel message may still
-// be being decided on it: the switch waits for that read to end first. When
-// another reading switched records while this one read, the hook may have
-// begun a read of the record that left use a moment ago: its read is looked
-// at only a moment later, once it is there to be seen.
-void PublishSettings(const WheelSettings& read, const SettingsRecord* inUseBefore) {
+// The writer's side: publishes what a reading read, unless a reading that
+// read its file later is published already.
+PublishOutcome PublishSettings(const WheelSettings& read) {
     uint32_t place = 0;
-    DecisionsSeen seen;
-    bool looked = false;
-    const SettingsRecord* lookedAt = nullptr;
+    const DWORD began = GetTickCount();
     for (unsigned waited = 0;; WaitAMoment(waited)) {
-        SpinLockGuard guard;
-        if (!place)
-            place = ++ReadingsDone;
-        if (int32_t(place - ReadingInUse) < 0)
-            return;  // a later reading is in use
-        SettingsRecord* inUse = SettingsInUse.load();
-        SettingsRecord* spare = inUse == &Records[0] ? &Records[1] : &Records[0];
-        if (inUse != lookedAt) {
-            bool settled = !lookedAt && inUse == inUseBefore;
-            lookedAt = inUse;
-            looked = false;
-            if (!settled)
-                continue;
+        {
+            SpinLockGuard guard;
+            if (!place)
+                place = ++ReadingsDone;
+            if (int32_t(place - ReadingInUse) < 0)
+                return OvertakenByALaterReading;
+            if (SettingsRecord* record = FreeRecord()) {
+                record->values = read;
+                ResetTurnState(record->values, record->turns);
+                SettingsInUse.store(record);
+                ReadingInUse = place;
+                return Published;
+            }
         }
-        if (!looked) {
-            seen = See(spare);
-            looked = true;
-        }
-        if (StillUnderWay(seen, waited >= LongestDecisionWait))
-            continue;
-        spare->values = read;
-        ResetTurnState(spare->values, spare->turns);
-        SettingsInUse.store(spare);
-        ReadingInUse = place;
-        return;
+        if (GetTickCount() - began >= LongestRecordWait)
+            return NoRecordFree;
     }
 }
 
@@ -100,19 +57,26 @@ void PublishSettings(const WheelSettings& read, const SettingsRecord* inUseBefor
 
 std::atomic<SettingsRecord*> SettingsInUse{&Records[0]};
 
-SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose) {
-    if (purpose == ReadingForStart)
+bool SettingsHeld() {
+    for (const SettingsRecord& record : Records)
+        if (record.readers.load())
+            return true;
+    return false;
+}
+
+SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at) {
+    if (at == AtStart)
         ReadFor.store(module);
-    const SettingsRecord* inUseBefore = SettingsInUse.load();
     // Read outside the lock, into this call's own copy: readings on several
     // threads take their time side by side.
     WheelSettings read;
-    SettingsReading found = ReadModuleSettings(
-        module, read, purpose == ReadingForReload ? ReadWhenQuiet : ReadAtOnce);
-    if (purpose == ReadingForReload && found != SettingsRead)
-        return found;
-    PublishSettings(read, inUseBefore);
-    return found;
+    SettingsPublished done = {ReadModuleSettings(module, read, at), false};
+    if (at == AtReload && done.reading.found != SettingsRead)
+        return done;
+    // A reading overtaken by a later one is in use all the same: the later
+    // one read the file after it.
+    done.taken = PublishSettings(read) != NoRecordFree;
+    return done;
 }
 
 HMODULE SettingsModule() { return ReadFor.load(); }

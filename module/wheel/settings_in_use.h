@@ -1,17 +1,22 @@
 // The settings in effect, with the running state of the wheel's turns that
-// goes with them, published by double buffering with a reader count, an
-// RCU-style publish: two records, one published and one spare. A writer (a
-// start or a reload) reads the settings file into a copy of its own, waits
-// until no reader is left on the spare record (the one published before the
-// last switch), and then, under the spin lock, fills it and publishes it
-// with one atomic store (PublishSettings), so the hook and the handler, on
-// whatever thread, always see one whole record: never old settings mixed
-// with new. The hook counts itself a reader, in its thread's counts
-// (BeginSettingsRead, EndSettingsRead); the handler loads the published
-// record (CurrentSettings) and counts itself in no reader count.
+// goes with them: one scheme for every thread that reads them (the hook,
+// the handler) and every one that writes them (a start, a reload).
+//
+// A few records, one of them published. Each carries an interlocked count
+// of its readers. A reader takes the record published now, raises its
+// count, and checks that it is still the one published (else it lowers the
+// count and takes the new one); it reads, then lowers the count. A reader
+// never waits: it only retries when a writer published meanwhile.
+// A writer reads the settings file into a copy of its own, then, under the
+// spin lock, fills a record that is not published and that no reader holds,
+// and publishes it with one atomic store. A writer therefore never rewrites
+// a record a reader holds, whatever the timing: a reader that raised the
+// count of a record a writer is filling sees that it is not published, and
+// lets it go before it reads anything of it. Where every record but the
+// published one is held (readers stalled inside a read), the writer waits
+// LongestRecordWait at most, then keeps the settings in use.
 // Readings of the file on several threads read side by side; the one that
-// read its file last is the one published. A writer never rewrites the
-// record a wheel message is being decided on.
+// read its file last is the one published.
 #pragma once
 
 #include <windows.h>
@@ -19,49 +24,57 @@
 #include <atomic>
 
 #include "module/settings/wheel_settings.h"
-#include "module/sync/hook_counts.h"
 #include "module/wheel/wheel_turn.h"
 
 struct SettingsRecord {
     WheelSettings values;
     TurnState turns;  // written only by the hook, on its thread; fresh in each record
+    std::atomic<int32_t> readers;
 };
 
-// The record in use. All zero before the first start, when neither the hook
-// nor the handler runs.
+// One published, and three for writers to fill while readers (the hook
+// inside a message, the handler, a hook the host entered again from inside
+// its send service) still hold older ones.
+constexpr int SettingsRecordCount = 4;
+
+// A reader holds a record for microseconds, unless its thread is stalled
+// (suspended, or stopped in a debugger). A writer that finds every record
+// held waits this long for one to come free, then gives its reading up:
+// long enough for a reader that was only preempted, short enough that the
+// host's thread that asked for the reading does not hang.
+constexpr DWORD LongestRecordWait = 100;  // milliseconds
+
+// The record published now. All zero before the first start, when neither
+// the hook nor the handler runs.
 extern std::atomic<SettingsRecord*> SettingsInUse;
-inline SettingsRecord* CurrentSettings() { return SettingsInUse.load(std::memory_order_acquire); }
 
-// The reader's side, for the hook while it decides a wheel message: it marks
-// itself a reader in the counts of its thread and loads the published
-// record; a writer waits for the read to end before it rewrites that record.
-// A read lasts no longer than the decision: never across a call into the
-// host. Plain stores, as this is on the path of every wheel message: a
-// writer rewrites a record only once a switch has taken it out of use, so a
-// read it must wait for loaded the record before that switch, a file reading
-// ago, and has long been seen by then (when another writer made the switch
-// while this one read its file, this one looks a moment later). The record
-// read is named after the count is odd and cleared before it is even again,
-// so a writer never takes a record named by an earlier read for this one's.
-inline SettingsRecord* BeginSettingsRead(HookCounts* counts) {
-    BeginDecision(counts);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    SettingsRecord* in = SettingsInUse.load(std::memory_order_acquire);
-    counts->holding.store(in, std::memory_order_relaxed);
-    return in;
+// The reader's side: two locked instructions for the whole read.
+inline SettingsRecord* BeginSettingsRead() {
+    for (;;) {
+        SettingsRecord* in = SettingsInUse.load();
+        in->readers.fetch_add(1);
+        if (__builtin_expect(SettingsInUse.load() == in, 1))
+            return in;
+        in->readers.fetch_sub(1);  // published over meanwhile: the new one
+    }
 }
-inline void EndSettingsRead(HookCounts* counts) {
-    counts->holding.store(nullptr, std::memory_order_relaxed);
-    EndDecision(counts);
-}
+inline void EndSettingsRead(SettingsRecord* in) { in->readers.fetch_sub(1, std::memory_order_release); }
 
-// A start reads the settings of the module's file afresh, every key, into
-// the spare record with no sums and no last turns, and publishes it,
-// whatever it found (the defaults when there is no file it can read).
-// A reload does the same only when it read a file; otherwise the settings in
-// use stay as they are, sums and all.
-enum ReadingFor { ReadingForStart, ReadingForReload };
-SettingsReading ReadSettingsIntoUse(HMODULE module, ReadingFor purpose);
+// Whether a reader holds any record: a hook deciding a message, or inside
+// its calls into the host, on whatever thread.
+bool SettingsHeld();
+
+// A start reads the settings of the module's file afresh, every key, and
+// publishes them in a record with no sums and no last turns, whatever it
+// found (the defaults when there is no file it can read). A reload does the
+// same only when it read a file; otherwise the settings in use stay as they
+// are, sums and all. Either keeps the settings in use when no record comes
+// free within LongestRecordWait.
+struct SettingsPublished {
+    FileReading reading;
+    bool taken;  // the settings read are the ones in use now
+};
+SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at);
 
 // The module the last start read its settings for, for a reload.
 HMODULE SettingsModule();

@@ -1,6 +1,6 @@
 #include "module/wheel/wheel_hook.h"
 
-#include "module/sync/calls_in_flight.h"
+#include "module/sync/lifecycle_record.h"
 #include "module/wheel/control_switch.h"
 #include "module/wheel/settings_in_use.h"
 #include "module/wheel/wheel_over.h"
@@ -18,10 +18,10 @@ namespace {
 
 // Sends the events; false once a start or a stop came during a send, after
 // which nothing more of the message is sent.
-inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {
+inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
     for (uint32_t n = events.count; n; --n) {
         SendHostEvent(events.event, 0);
-        if (Lifetime() != lifetime)
+        if (StartsAndStopsSoFar() != startsAndStops)
             return false;
     }
     return true;
@@ -34,17 +34,17 @@ inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {
 // state so that a host that looks at what it peeks sees what the removal will
 // hand on (WM_NULL where the module will withhold it).
 extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
-    if (!ControlIsOn())
+    // A hook whose removal is under way, or on a thread a later start moved
+    // the hook away from, acts no more.
+    if (!ControlIsOn() || Lifecycle.hookActsOn.load(std::memory_order_relaxed) != ThisThread())
         return;
-    // One record for the whole message, read under the reader count so that
-    // no writer on another thread rewrites it meanwhile; the read ends
-    // before anything is sent.
-    HookCounts* counts = HookCountsOfThisThread();
-    SettingsRecord* in = BeginSettingsRead(counts);
+    // One record for the whole message, held until its last event is sent:
+    // no writer rewrites it meanwhile, and a stop sees the hook at work.
+    SettingsRecord* in = BeginSettingsRead();
     // A message WheelOver leaves alone is as if the control were off for it.
     if (in->values.WheelOver != OverAnyWindow &&
         WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
-        EndSettingsRead(counts);
+        EndSettingsRead(in);
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
@@ -62,14 +62,14 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         state = &unchanged;
     }
     Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
-    EndSettingsRead(counts);
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
-    if (!removed)
-        return;
-    uint32_t lifetime = Lifetime();
-    if (SendEvents(turn.held, lifetime))
-        SendEvents(turn.own, lifetime);
+    if (removed) {
+        uint32_t startsAndStops = StartsAndStopsSoFar();
+        if (SendEvents(turn.held, startsAndStops))
+            SendEvents(turn.own, startsAndStops);
+    }
+    EndSettingsRead(in);
 }
 
 // Every message costs the hook code's test, one comparison and the call on.

@@ -34,7 +34,7 @@ void Unhook() {
 void FollowEvent(uint32_t event) {
     if (!Started || !event || event != InEffect.values.ReloadSettings)
         return;
-    SettingsFile read = ReadSettingsFile(ModulePath, ReadWhenQuiet);
+    SettingsFile read = ReadSettingsFile(ModulePath, AtReload);
     Looked(read);
     FollowedReload reload;
     reload.reading = read.reading;

@@ -14,7 +14,7 @@ bool StampOf(const std::string& path, FILETIME& written) {
     return true;
 }
 
-SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait) {
+SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at) {
     SettingsFile file;
     std::wstring module = hostkit::Wide(modulePath);
     wchar_t path[PathCapacity];
@@ -22,7 +22,7 @@ SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait) {
     if (named)
         file.path = hostkit::Utf8(path);
     file.found = StampOf(file.path, file.written);
-    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, wait);
+    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, at).found;
     return file;
 }
 

@@ -21,7 +21,7 @@ struct SettingsFile {
 
 // The settings file of the module at modulePath, read now (as a start
 // reads it) or once it is quiet (as a reload does).
-SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingWait wait = ReadAtOnce);
+SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at = AtStart);
 
 // Whether the file is there, and when it was last written.
 bool StampOf(const std::string& path, FILETIME& written);

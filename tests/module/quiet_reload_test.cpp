@@ -143,17 +143,88 @@ TEST_F(QuietReloadTest, AReloadReadsTheFileOnceItIsQuietOrKeepsTheSettings) {
     }
 }
 
-// A start reads the file as it finds it, however freshly saved: the
-// simulator is loading, and the pilot has a reload to read it again.
-TEST_F(QuietReloadTest, AStartReadsAFreshlySavedFileAtOnce) {
-    ModuleCopy& copy = Load();
-    copy.WriteFile(Ini, NewFile);
-    copy.SupplyThroughPanels();
-    ModuleClock clock(copy);
-    copy.Start();
-    EXPECT_EQ(clock.Sleeps(), 0u);
-    TurnWheel(120);
-    EXPECT_THAT(TakeEvents(), ElementsAre(2u));
+// A start reads the file by the same rule, but for a missing file, which it
+// reads at once as the defaults (no settings file is the common case): a
+// start inside a save that deletes the file first takes the defaults. A
+// file that is still not quiet at the bound leaves the defaults in use too,
+// with the error sound the file asks for. No start publishes a mix of two
+// files, and only one that met a missing file, or waited out its bound,
+// publishes the defaults.
+const char OtherFile[] = "[Config]\nSwitchSound=1\nForward=6\nBack=8\n";
+
+std::vector<EditorStep> SavesTwoFilesEvery(DWORD interval, DWORD until) {
+    std::vector<EditorStep> steps;
+    for (DWORD at = 0, n = 0; at <= until; at += interval, ++n)
+        steps.push_back({at, Save, n % 2 ? OtherFile : NewFile});
+    return steps;
+}
+
+enum StartTakes { TakesNewFile, TakesTheDefaults, TakesTheDefaultsWithTheErrorSound };
+
+struct StartCase {
+    const char* name;
+    std::vector<EditorStep> editor;
+    StartTakes takes;
+    DWORD readBy;  // the clock's time when the start ends, at the latest (and, read, at least)
+};
+
+const StartCase StartCases[] = {
+    {"saved long ago: read at once", {{-5000, Save, NewFile}}, TakesNewFile, 0},
+    {"no file: the defaults at once", {}, TakesTheDefaults, 0},
+    {"saved just now: read 100 ms after the save", {{0, Save, NewFile}}, TakesNewFile, 100},
+    {"inside a save that deletes the file first: the defaults at once",
+     {{-5000, Save, NewFile}, {0, Remove, ""}, {20, Save, NewFile}}, TakesTheDefaults, 0},
+    {"held for 50 ms", {{-5000, Save, NewFile}, {0, Hold, ""}, {50, Release, ""}}, TakesNewFile, 50},
+    {"emptied, then written at 30 ms", {{-5000, Empty, ""}, {30, Save, NewFile}}, TakesNewFile, 130},
+    {"saved in two pieces 30 ms apart: read whole",
+     {{0, Save, "[Config]\nSwitchSound=1\nForward=2\n"}, {30, Append, "Back=4\n"}}, TakesNewFile, 130},
+    {"two files saved in turn every 5 ms until 200 ms: the last, whole", SavesTwoFilesEvery(5, 200),
+     TakesNewFile, 300},
+    {"two files saved in turn every 5 ms for 0.6 s: never quiet", SavesTwoFilesEvery(5, 600),
+     TakesTheDefaultsWithTheErrorSound, 500},
+    {"held without sharing through the bound", {{-5000, Save, NewFile}, {0, Hold, ""}},
+     TakesTheDefaults, 500},
+};
+
+TEST_F(QuietReloadTest, AStartReadsTheFileOnceItIsQuietAndNeverAMix) {
+    for (const StartCase& c : StartCases) {
+        SCOPED_TRACE(c.name);
+        ModuleCopy& copy = Load();
+        copy.SupplyThroughPanels();
+        ModuleClock clock(copy);
+        size_t next = 0;
+        auto actUntil = [&](long long now) {
+            for (; next < c.editor.size() && c.editor[next].at <= now; ++next)
+                Act(clock, c.editor[next]);
+        };
+        actUntil(0);
+        clock.OnSleep([&](DWORD, DWORD to) { actUntil(to); });
+        size_t before = SoundsPlayed().size();
+        copy.Start();
+        DWORD ended = clock.Now();
+        clock.OnSleep(nullptr);
+        std::vector<UINT> sounds = SoundsPlayed();
+        std::vector<UINT> expected;
+        if (c.takes == TakesTheDefaultsWithTheErrorSound)
+            expected.push_back(MB_ICONHAND);
+        EXPECT_EQ(std::vector<UINT>(sounds.begin() + long(before), sounds.end()), expected);
+        TurnWheel(120);
+        TurnWheel(-120);
+        std::vector<uint32_t> events = TakeEvents();
+        switch (c.takes) {
+        case TakesNewFile: EXPECT_THAT(events, ElementsAre(2u, 4u)); break;
+        case TakesTheDefaults:
+        case TakesTheDefaultsWithTheErrorSound:
+            EXPECT_THAT(events, ElementsAre(ForwardSlow, BackSlow));
+            break;
+        }
+        EXPECT_GE(ended, c.readBy) << "read before the file was quiet, or gave up before the bound";
+        EXPECT_LE(ended, c.readBy + 20) << "read later than the file was quiet";
+        copy.Stop();
+        if (held_ != INVALID_HANDLE_VALUE)
+            CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
 }
 
 }  // namespace

@@ -321,59 +321,11 @@ TEST_F(ReloadTest, AReloadThatFindsNoReadableFileKeepsTheSettingsInUse) {
     }
 }
 
-// While a wheel message is being decided (inside GetKeyState, asked for
-// Modifier=Alt), another thread reloads twice: the second reading would
-// rewrite the very record the message is being decided on. It waits (the
-// decision ends at its first moment of waiting, on the module's clock), so
-// the message's half notch goes into the record it was decided on, and the
-// reload still starts from 0.
-std::function<void()> WhileAsked;
-SHORT WINAPI AltHeldMeanwhile(int) {
-    if (WhileAsked)
-        WhileAsked();
-    return SHORT(0x8000);
-}
-
-TEST_F(ReloadTest, AWheelMessageUnderWayKeepsItsRecordThroughReloads) {
-    ModuleCopy& copy = StartByName("[Config]\nModifier=Alt\nNotch=120\n");
-    copy.SavedAgo(Ini, 60000);  // no wait for a quiet file
-    ModuleClock clock(copy);
-    copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&AltHeldMeanwhile));
-    std::thread reloader;
-    HANDLE endDecision = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    HANDLE decided = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    bool waited = false;
-    clock.OnSleep([&](DWORD, DWORD) {
-        if (!waited) {
-            waited = true;
-            SetEvent(endDecision);
-            WaitForSingleObject(decided, 5000);
-        }
-    });
-    WhileAsked = [&] {
-        WhileAsked = nullptr;
-        reloader = std::thread([&] {
-            DispatchHostEvent(DefaultReload);
-            DispatchHostEvent(DefaultReload);
-        });
-        WaitForSingleObject(endDecision, 5000);
-    };
-    TurnWheel(60);
-    SetEvent(decided);
-    reloader.join();
-    clock.OnSleep(nullptr);
-    CloseHandle(endDecision);
-    CloseHandle(decided);
-    EXPECT_TRUE(waited) << "no reading waited for the decision";
-    TurnWheel(60);
-    EXPECT_THAT(TakeEvents(), IsEmpty()) << "the half notch before the reload counted after it";
-    TurnWheel(60);
-    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
-}
-
-// Simulator threads held inside a wheel message's decision (GetKeyState, asked
-// for Modifier=Alt) until the test lets them go, one gate each; the module's
-// clock counts the waits of the readings made meanwhile, and costs no time.
+// Readers and writers of the settings in use on several threads. A reader
+// is parked inside its read: a wheel message's decision held inside
+// GetKeyState (asked for Modifier=Alt) until the test lets it go, one gate
+// a thread. The module's clock counts the waits of the readings made
+// meanwhile, and costs no time.
 struct DecisionGate {
     std::atomic<DWORD> thread{0};  // the thread to hold at its next decision; 0: none
     HANDLE entered = CreateEventA(nullptr, FALSE, FALSE, nullptr);
@@ -383,14 +335,12 @@ struct DecisionGate {
         CloseHandle(letGo);
     }
 };
-DecisionGate* Gates[2];
-SHORT WINAPI AltHeldAtAGate(int) {
-    for (DecisionGate* gate : Gates) {
-        DWORD me = GetCurrentThreadId();
-        if (gate && gate->thread.compare_exchange_strong(me, 0)) {
-            SetEvent(gate->entered);
-            WaitForSingleObject(gate->letGo, 5000);
-        }
+DecisionGate* Gate;
+SHORT WINAPI AltHeldAtTheGate(int) {
+    DWORD me = GetCurrentThreadId();
+    if (Gate && Gate->thread.compare_exchange_strong(me, 0)) {
+        SetEvent(Gate->entered);
+        WaitForSingleObject(Gate->letGo, 5000);
     }
     return SHORT(0x8000);
 }
@@ -400,132 +350,139 @@ const char FirstAltFile[] =
 const char SecondAltFile[] =
     "[Config]\nModifier=Alt\nSensitivity=1000\nForward=5\nForwardFast=6\nBack=7\nBackFast=8\n";
 
-class HeldDecisionTest : public ReloadTest {
+class SharedSettingsTest : public ReloadTest {
 protected:
-    // Started on the thread, with the first file, the gates in place.
+    // Started on the thread, with the first file, the gate in place.
     ModuleCopy& StartOn(SimulatorThread& thread) {
         ModuleCopy& copy = Load();
-        WriteSaved(FirstAltFile);
+        copy.WriteFile(Ini, FirstAltFile);
         copy.SupplyThroughPanels();
         clock_ = std::make_unique<ModuleClock>(copy);
-        copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&AltHeldAtAGate));
-        Gates[0] = &gates_[0];
-        Gates[1] = &gates_[1];
+        copy.ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&AltHeldAtTheGate));
+        Gate = &gate_;
         thread.Do([&] { copy.Start(); });
         return copy;
     }
-    void WriteSaved(const char* settings) {
-        module().WriteFile(Ini, settings);
-        module().SavedAgo(Ini, 60000);  // no wait for a quiet file
-    }
     // The thread turns the wheel and stays inside the decision, at the gate.
-    void TurnAndStayInside(SimulatorThread& thread, DecisionGate& gate) {
-        gate.thread = thread.Id();
+    void TurnAndStayInside(SimulatorThread& thread) {
+        gate_.thread = thread.Id();
         thread.Begin([] { TurnWheel(500); });
-        ASSERT_EQ(WaitForSingleObject(gate.entered, 5000), WAIT_OBJECT_0);
+        ASSERT_EQ(WaitForSingleObject(gate_.entered, 5000), WAIT_OBJECT_0);
     }
-    static void LetGo(SimulatorThread& thread, DecisionGate& gate) {
-        SetEvent(gate.letGo);
+    void LetGo(SimulatorThread& thread) {
+        SetEvent(gate_.letGo);
         thread.Wait();
     }
-    // How often the module waited a moment during the call.
-    unsigned WaitsOf(const std::function<void()>& call) {
-        unsigned before = clock_->Sleeps();
-        call();
-        return clock_->Sleeps() - before;
-    }
     void TearDown() override {
-        Gates[0] = Gates[1] = nullptr;
+        Gate = nullptr;
         clock_.reset();
         ReloadTest::TearDown();
     }
 
-    DecisionGate gates_[2];
+    DecisionGate gate_;
     std::unique_ptr<ModuleClock> clock_;
 };
 
-// A start on another thread moves the hook there while the old thread is
-// inside a decision, and the new thread decides too. A reading waits for
-// the decision on the record it rewrites, and only for that one: the start
-// writes the record not in use, which no one decides on, and does not wait;
-// the reload after it rewrites the old thread's record, and waits for that
-// thread, although the new one is inside a decision as well.
-TEST_F(HeldDecisionTest, AfterTheHookMovesAReadingWaitsForTheDecisionOnTheRecordItRewrites) {
-    SimulatorThread before, after;
-    ModuleCopy& copy = StartOn(before);
-    TurnAndStayInside(before, gates_[0]);
-    EXPECT_EQ(WaitsOf([&] { after.Do([&] { copy.Start(); }); }), 0u)
-        << "the start waited for a decision on a record it does not write";
-    TurnAndStayInside(after, gates_[1]);
-    WriteSaved(SecondAltFile);
-    bool waitedForTheOldThread = false;
-    clock_->OnSleep([&](DWORD, DWORD) {
-        if (!waitedForTheOldThread) {
-            waitedForTheOldThread = true;
-            LetGo(before, gates_[0]);  // its decision ends while the reload waits
-        }
-    });
-    DispatchHostEvent(DefaultReload);
-    clock_->OnSleep(nullptr);
-    EXPECT_TRUE(waitedForTheOldThread) << "the reload rewrote the record the old thread decided on";
-    if (!waitedForTheOldThread)
-        LetGo(before, gates_[0]);
-    LetGo(after, gates_[1]);
-    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn, FirstsTurn)) << "each decided on the first file";
-    after.Do([] { TurnWheel(500); });
-    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn));
-    after.Do([&] { copy.Stop(); });
-}
-
-// A decision that outlasts a reading's bounded wait has its record
-// rewritten all the same; no later reading waits for it again.
-TEST_F(HeldDecisionTest, ADecisionThatOutlastsTheWaitIsWaitedForOnce) {
-    SimulatorThread host;
+// While the hook's thread is parked inside a read, two other threads reload
+// again and again: no reading waits for the reader, every one is taken, and
+// none rewrites the record the parked message is decided on, which sends
+// the first file's event once it is let go.
+TEST_F(SharedSettingsTest, AParkedReaderKeepsItsRecordWhileTwoThreadsReload) {
+    SimulatorThread host, one, other;
     ModuleCopy& copy = StartOn(host);
-    TurnAndStayInside(host, gates_[0]);
-    std::vector<unsigned> waits;
-    for (int reload = 0; reload < 4; ++reload)
-        waits.push_back(WaitsOf([] { DispatchHostEvent(DefaultReload); }));
-    LetGo(host, gates_[0]);
-    // The first reload writes the record not in use; the second the one held.
-    EXPECT_EQ(waits[0], 0u);
-    EXPECT_GT(waits[1], 0u);
-    EXPECT_EQ(waits[2], 0u);
-    EXPECT_EQ(waits[3], 0u) << "a decision given up on was waited for again";
-    TakeEvents();
+    copy.WriteFile(Ini, SecondAltFile);
+    TurnAndStayInside(host);
+    unsigned sleepsBefore = clock_->Sleeps();
+    one.Begin([] { for (int i = 0; i < 20; ++i) DispatchHostEvent(DefaultReload); });
+    other.Begin([] { for (int i = 0; i < 20; ++i) DispatchHostEvent(DefaultReload); });
+    ASSERT_TRUE(one.WaitFor(5000)) << "a reload waited for the parked reader";
+    ASSERT_TRUE(other.WaitFor(5000)) << "a reload waited for the parked reader";
+    EXPECT_EQ(clock_->Sleeps(), sleepsBefore) << "a reading waited";
+    LetGo(host);
+    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn)) << "the parked message's record was rewritten";
     host.Do([] { TurnWheel(500); });
-    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
+    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn)) << "the reloads were not taken";
     host.Do([&] { copy.Stop(); });
 }
 
-// Two readings, ordered by when they read the file: one that read the
-// first file waits for the decision on the record it rewrites; meanwhile
-// the file changes and another reading reads it, waits for the same
-// decision, and is put in use once the decision ends. The first, done
-// waiting, puts nothing in use over it.
-TEST_F(HeldDecisionTest, AReadingThatWaitedPutsNothingInUseOverALaterOne) {
-    SimulatorThread host, later;
-    ModuleCopy& copy = StartOn(host);
-    TurnAndStayInside(host, gates_[0]);
-    DispatchHostEvent(DefaultReload);  // the held record is now the one not in use
-    const DWORD first = GetCurrentThreadId();
-    bool orderedLater = false;
-    clock_->OnSleep([&](DWORD, DWORD) {
-        if (GetCurrentThreadId() != first || orderedLater)
+// The hook holds its record until the last event of its message is sent,
+// and a host may retrieve the next message, and reload, from inside its
+// send service. Each message nested so holds one more record, until every
+// record but the one in use is held: that reload waits its bound, keeps
+// the settings in use and plays the error sound; each message sent its own
+// file's event, and once they return a reload is taken again.
+TEST_F(ReloadTest, AReloadThatFindsEveryRecordHeldKeepsTheSettingsInUse) {
+    const int files = 6;
+    auto file = [](int n) {
+        return "[Config]\nSwitchSound=1\nForward=" + std::to_string(100 + n) + "\n";
+    };
+    ModuleCopy& copy = StartByName(file(0));
+    ModuleClock clock(copy);
+    int level = 0;
+    std::vector<DWORD> reloadEnded;
+    DuringService(SendEventEntry, [&] {
+        if (++level >= files)
             return;
-        orderedLater = true;
-        WriteSaved(SecondAltFile);
-        later.Begin([] { DispatchHostEvent(DefaultReload); });
-        LetGo(host, gates_[0]);
-        later.Wait();
+        copy.WriteFile(Ini, file(level));
+        DispatchHostEvent(DefaultReload);
+        reloadEnded.push_back(clock.Now());
+        TurnWheel(120);  // retrieved inside the send: the hook again, one level down
     });
-    DispatchHostEvent(DefaultReload);  // reads the first file, and waits
-    clock_->OnSleep(nullptr);
-    ASSERT_TRUE(orderedLater) << "the reading did not wait for the decision";
-    EXPECT_THAT(TakeEvents(), ElementsAre(FirstsTurn));
-    host.Do([] { TurnWheel(500); });
-    EXPECT_THAT(TakeEvents(), ElementsAre(SecondsTurn)) << "the earlier reading is in use";
-    host.Do([&] { copy.Stop(); });
+    TurnWheel(120);
+    DuringService(SendEventEntry, nullptr);
+    // Four records: the first message's and those of the next three levels'
+    // reloads; from the fourth level on, a reload finds them all held.
+    std::vector<UINT> sounds = SoundsPlayed();
+    EXPECT_THAT(sounds, ElementsAre(MB_OK, MB_OK, MB_OK, MB_ICONHAND, MB_ICONHAND));
+    EXPECT_THAT(TakeEvents(), ElementsAre(100u, 101u, 102u, 103u, 103u, 103u));
+    ASSERT_EQ(reloadEnded.size(), 5u);
+    EXPECT_GE(reloadEnded[3] - reloadEnded[2], 100u) << "gave up before its bound";
+    EXPECT_LE(reloadEnded[3] - reloadEnded[2], 110u) << "waited past its bound";
+    copy.WriteFile(Ini, file(9));
+    DispatchHostEvent(DefaultReload);
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(109u));
+}
+
+// The handler reads the settings under the same scheme, and afresh after
+// its own reload: a handler call whose reading is parked (inside the
+// profile reader) while two other threads reload other files plays the
+// sound the settings in use then ask for, and leaves one whole file in use.
+HANDLE HandlerInside, HandlerLetGo;
+std::atomic<DWORD> HandlerThread{0};
+void* RealProfileInt;
+UINT WINAPI ProfileIntParked(LPCWSTR section, LPCWSTR key, INT fallback, LPCWSTR path) {
+    DWORD me = GetCurrentThreadId();
+    if (HandlerThread.compare_exchange_strong(me, 0)) {
+        SetEvent(HandlerInside);
+        WaitForSingleObject(HandlerLetGo, 5000);
+    }
+    return reinterpret_cast<decltype(&GetPrivateProfileIntW)>(RealProfileInt)(section, key, fallback, path);
+}
+
+TEST_F(ReloadTest, TwoReloadsOnOtherThreadsInsideOneHandlerCall) {
+    ModuleCopy& copy = StartByName("[Config]\nForward=1\n");
+    HandlerInside = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HandlerLetGo = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    RealProfileInt = copy.ReplaceImport("KERNEL32.dll", "GetPrivateProfileIntW",
+                                        reinterpret_cast<void*>(&ProfileIntParked));
+    SimulatorThread handler, one, other;
+    HandlerThread = handler.Id();
+    handler.Begin([] { DispatchHostEvent(DefaultReload); });
+    ASSERT_EQ(WaitForSingleObject(HandlerInside, 5000), WAIT_OBJECT_0);
+    copy.WriteFile(Ini, "[Config]\nSwitchSound=1\nForward=2\nBack=4\n");
+    one.Do([] { DispatchHostEvent(DefaultReload); });
+    copy.WriteFile(Ini, "[Config]\nSwitchSound=1\nForward=3\nBack=5\n");
+    other.Do([] { DispatchHostEvent(DefaultReload); });
+    SetEvent(HandlerLetGo);
+    handler.Wait();
+    CloseHandle(HandlerInside);
+    CloseHandle(HandlerLetGo);
+    // Each reload's sound as the settings it left in use ask for it.
+    EXPECT_THAT(SoundsPlayed(), ElementsAre(MB_OK, MB_OK, MB_OK));
+    TurnWheel(120);
+    TurnWheel(-120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(3u, 5u));
 }
 
 struct SoundCase {

@@ -45,23 +45,15 @@ ModuleCopy::~ModuleCopy() {
 void ModuleCopy::WriteFile(const std::string& name, const std::string& content) const {
     if (!hostkit::WriteWholeFile(folder_ + "\\" + name, content))
         throw std::runtime_error("cannot write " + folder_ + "\\" + name);
+    SavedAgo(name, test_files::SavedBeforeTheTest);
 }
 
 void ModuleCopy::SetWriteTime(const std::string& name, const FILETIME& written) const {
-    HANDLE file = CreateFileW(LongPath(folder_ + "\\" + name).c_str(), FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE || !SetFileTime(file, nullptr, nullptr, &written))
-        throw std::runtime_error("cannot set the write time of " + name);
-    CloseHandle(file);
+    test_files::SetWriteTime(folder_ + "\\" + name, written);
 }
 
 void ModuleCopy::SavedAgo(const std::string& name, DWORD milliseconds) const {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
-    time.QuadPart -= uint64_t(milliseconds) * 10000;
-    SetWriteTime(name, {time.LowPart, time.HighPart});
+    test_files::SavedAgo(folder_ + "\\" + name, milliseconds);
 }
 
 void ModuleCopy::RemoveFile(const std::string& name) const {

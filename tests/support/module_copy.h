@@ -28,7 +28,8 @@ public:
 
     const std::string& Path() const { return path_; }
     const std::string& Folder() const { return folder_; }
-    // Writes a file beside the module (name relative to its folder).
+    // Writes a file beside the module (name relative to its folder), saved
+    // test_files::SavedBeforeTheTest ago: read at once.
     void WriteFile(const std::string& name, const std::string& content) const;
     void RemoveFile(const std::string& name) const;
     // Gives a file beside the module another last write time: as a file

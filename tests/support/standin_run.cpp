@@ -62,6 +62,7 @@ HostFolder::~HostFolder() { test_files::RemoveFreshFolder(path_); }
 void HostFolder::Write(const std::string& name, const std::string& bytes) const {
     if (!hostkit::WriteWholeFile(*this / name, bytes))
         throw std::runtime_error("cannot write " + (*this / name));
+    test_files::SavedAgo(*this / name, test_files::SavedBeforeTheTest);
 }
 
 void HostFolder::Copy(const std::string& from, const std::string& name) const {

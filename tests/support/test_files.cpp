@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "hostkit/module_files.h"
 
@@ -44,6 +45,25 @@ std::string FreshFolder(const std::string& name) {
 void RemoveFreshFolder(const std::string& folder) {
     RemoveTree(folder);
     RemoveDirectoryW(LongPath(folder.substr(0, folder.find_last_of('\\'))).c_str());  // only once empty
+}
+
+void SetWriteTime(const std::string& path, const FILETIME& written) {
+    HANDLE file = CreateFileW(hostkit::LongPath(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &written);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!set)
+        throw std::runtime_error("cannot set the write time of " + path);
+}
+
+void SavedAgo(const std::string& path, unsigned milliseconds) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= uint64_t(milliseconds) * 10000;
+    SetWriteTime(path, {time.LowPart, time.HighPart});
 }
 
 }  // namespace test_files

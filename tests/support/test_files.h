@@ -3,6 +3,8 @@
 // the host kit's (hostkit/module_files.h).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace test_files {
@@ -16,5 +18,15 @@ void RemoveTree(const std::string& folder);
 std::string ProcessFolder(const std::string& name);
 std::string FreshFolder(const std::string& name);
 void RemoveFreshFolder(const std::string& folder);
+
+// Gives a file another last write time: as a file saved that long ago, or
+// (as a FILETIME) one stamped by a clock ahead of this one.
+void SetWriteTime(const std::string& path, const FILETIME& written);
+void SavedAgo(const std::string& path, unsigned milliseconds);
+// How long before a test a settings file it writes as its set-up was saved:
+// long enough that a start or a reload reads it at once, as a file the
+// pilot saved before the flight. A test of a save in progress gives its
+// file the time it needs.
+constexpr unsigned SavedBeforeTheTest = 60000;
 
 }  // namespace test_files

@@ -1,0 +1,3 @@
+#include "module/sync/lifecycle_record.h"
+
+LifecycleRecord Lifecycle;
