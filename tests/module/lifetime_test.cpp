@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "tests/support/simulator_thread.h"
@@ -390,6 +391,145 @@ TEST_F(LifetimeTest, AServiceThatWaitsForAnotherThreadsCallSeesItEnd) {
         EXPECT_EQ(RegisteredHandlerCount(), 0u);
         EXPECT_EQ(LiveHookCount(), 0u);
     }
+}
+
+// The host calls each order of starts, stops, reloads and frees makes, in
+// the manner of a table of expected message sequences. An order is read a
+// letter at a time: s and p a start and a stop on the host's thread A, S
+// and P on its thread B, r a reload, f the host's free of its own
+// reference; x{y} does y inside the first registration or unregistration
+// service that x's calls reach, on the thread that calls that service (s
+// and p there itself, S and P on thread B, waited for). The calls: R a
+// registration, U an unregistration, each with the thread that made it.
+struct OrderCase {
+    const char* order;
+    const char* calls;
+    bool startedAtTheEnd;
+};
+
+const OrderCase OrderCases[] = {
+    {"p", "", false},
+    {"sp", "RA UA", false},
+    {"ss", "RA UA RA", true},
+    {"spp", "RA UA", false},
+    {"sS", "RA UB RB", true},
+    {"sP", "RA UB", false},
+    {"srp", "RA UA", false},
+    {"sfp", "RA UA", false},
+    {"s{p}", "RA UA", false},
+    {"sp{s}", "RA UA RA", true},
+    {"s{S}", "RA UA RA", true},
+    {"s{P}", "RA UA", false},
+    {"sP{s}", "RA UB RB", true},
+};
+
+class HostCallsTest : public ModuleTest {
+protected:
+    void Run(const char* order) {
+        ModuleCopy& copy = Load();
+        copy.SupplyThroughPanels();
+        start_ = reinterpret_cast<Routine>(copy.Export("DLLStart"));
+        stop_ = reinterpret_cast<Routine>(copy.Export("DLLStop"));
+        handle_ = copy.Handle();
+        for (const char* c = order; *c; ++c) {
+            if (c[1] == '{') {
+                char inner = c[2];
+                bool done = false;
+                auto inside = [this, inner, &done] {
+                    if (!std::exchange(done, true))
+                        Do(inner);
+                };
+                DuringService(RegisterEventHandlerEntry, inside);
+                DuringService(UnregisterEventHandlerEntry, inside);
+                Do(*c);
+                DuringService(RegisterEventHandlerEntry, nullptr);
+                DuringService(UnregisterEventHandlerEntry, nullptr);
+                c += 3;
+            } else {
+                Do(*c);
+            }
+        }
+    }
+    void Do(char what) {
+        switch (what) {
+        case 's':
+            lastStartOnB_ = GetCurrentThreadId() == b_.Id();
+            start_();
+            break;
+        case 'p': stop_(); break;
+        case 'S':
+            lastStartOnB_ = true;
+            b_.Do([this] { start_(); });
+            break;
+        case 'P': b_.Do([this] { stop_(); }); break;
+        case 'r': DispatchHostEvent(DefaultReload); break;
+        case 'f':
+            FreeLibrary(handle_);
+            module().Forget();
+            break;
+        }
+    }
+    std::string Calls() const {
+        std::string said;
+        for (const Call& call : HostCalls()) {
+            if (call.entry != RegisterEventHandlerEntry && call.entry != UnregisterEventHandlerEntry)
+                continue;
+            said += std::string(said.empty() ? "" : " ") + (call.entry == RegisterEventHandlerEntry ? "R" : "U") +
+                    (call.thread == b_.Id() ? "B" : call.thread == GetCurrentThreadId() ? "A" : "?");
+        }
+        return said;
+    }
+
+    SimulatorThread b_;
+    Routine start_ = nullptr, stop_ = nullptr;
+    HMODULE handle_ = nullptr;
+    bool lastStartOnB_ = false;
+};
+
+TEST_F(HostCallsTest, EachOrderMakesTheHostCallsOfItsRow) {
+    for (const OrderCase& c : OrderCases) {
+        SCOPED_TRACE(c.order);
+        ResetHost();
+        Run(c.order);
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(RegisteredHandlerCount(), c.startedAtTheEnd ? 1u : 0u);
+        EXPECT_EQ(LiveHookCount(), c.startedAtTheEnd ? 1u : 0u);
+        EXPECT_THAT(HostFaults(), IsEmpty());
+        if (c.startedAtTheEnd)  // stopped where its hook is, so that the copy may unload
+            lastStartOnB_ ? b_.Do([this] { stop_(); }) : stop_();
+    }
+}
+
+// A start whose hook the system will not install records none: the wheel
+// does nothing, a stop removes nothing (and, made on another thread, has no
+// hook to pin the module for), and the next start installs the hook.
+HHOOK WINAPI NoHook(int, HOOKPROC, HINSTANCE, DWORD) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+TEST_F(LifetimeTest, AStartWhoseHookCannotBeInstalledRecordsNone) {
+    SimulatorThread other;
+    ModuleCopy& copy = Load();
+    copy.SupplyThroughPanels();
+    void* install = copy.ReplaceImport("USER32.dll", "SetWindowsHookExA", reinterpret_cast<void*>(&NoHook));
+    copy.Start();
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), IsEmpty());
+    EXPECT_EQ(RegisteredHandlerCount(), 1u) << "the switch events still reach the module";
+    other.Do([&] { copy.Stop(); });
+    EXPECT_THAT(HookRecords(), IsEmpty()) << "a stop removed a hook that was not installed";
+    copy.ReplaceImport("USER32.dll", "SetWindowsHookExA", install);
+    copy.Start();
+    TurnWheel(120);
+    EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
+    copy.Stop();
+    copy.ReplaceImport("USER32.dll", "SetWindowsHookExA", reinterpret_cast<void*>(&NoHook));
+    copy.Start();
+    std::string path = copy.Path();
+    other.Do([&] { copy.Stop(); });
+    copy.Unload();
+    EXPECT_FALSE(Mapped(path)) << "pinned for a hook that was never in place";
 }
 
 }  // namespace
