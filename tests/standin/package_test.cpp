@@ -304,13 +304,29 @@ TEST_F(PackageTest, ReportingAProblemAsksForTheVersionTheCheckAndTheSettings) {
         << "the version a report gives is the install text's first line";
 }
 
-// The licence is MIT, and the changelog has an entry for this version, so a
-// version is not packed without one.
+// The licence is MIT. The changelog keeps Unreleased at its top and has an
+// entry for this version, so a version is not packed without one (at a
+// release its heading takes a date, "## 1.1.0 - 2027-03-01"), and it names
+// every settings key, so a key does not come without a word of it.
 TEST_F(PackageTest, TheLicenceAndTheChangelogComeWithIt) {
     std::string licence = Entry("LICENSE"), changelog = Entry("CHANGELOG.md");
     EXPECT_TRUE(Has(licence, "MIT License\r\n")) << licence;
     EXPECT_TRUE(Has(licence, "Copyright (c) 2026 The Wheel Throttle developers")) << licence;
-    EXPECT_TRUE(Has(changelog, "\r\n## " + Version + "\r\n")) << "no entry for " << Version;
+    std::vector<std::string> headings;
+    for (const std::string& line : Lines(changelog))
+        if (line.compare(0, 3, "## ") == 0)
+            headings.push_back(line);
+    ASSERT_FALSE(headings.empty()) << changelog;
+    EXPECT_EQ(headings.front(), "## Unreleased") << "what is merged and not released goes at the top";
+    const std::string entry = "## " + Version;
+    EXPECT_TRUE(std::any_of(headings.begin(), headings.end(), [&](const std::string& heading) {
+        return heading == entry || heading.compare(0, entry.size() + 3, entry + " - ") == 0;
+    })) << "no entry for " << Version;
+    for (const SettingsKeyInfo& key : SettingsKeys)
+        EXPECT_TRUE(Has(changelog, std::string("`") + key.name + "`") ||
+                    Has(changelog, std::string("`") + key.name + "=") ||
+                    (key.kind == ClassKind && Has(changelog, "`IgnoreClass1` to `IgnoreClass4`")))
+            << "the changelog says nothing of " << key.name;
     EXPECT_TRUE(Has(Entry("INSTALL.txt"), "LICENSE"));
 }
 
