@@ -408,8 +408,38 @@ TEST_F(PackageTest, TheHostFromTheUnpackedFilesFindsTheSample) {
     EXPECT_TRUE(Has(run.out, "Throttle, forward fast (65598)")) << run.out;
 }
 
-// The pilot's guide's lever table is the module's, and its settings table
-// names every key.
+// The keys the first cells of a part's key table name: `Forward`, `Back`,
+// or a numbered run, `IgnoreClass1` to `IgnoreClass4`.
+std::set<std::string> TableKeys(const std::string& guide, const std::string& heading) {
+    std::set<std::string> keys;
+    for (const std::string& line : Part(guide, heading, "## ")) {
+        if (line.compare(0, 3, "| `") != 0)
+            continue;
+        std::string cell = line.substr(2, line.find(" |", 2) - 2);
+        std::vector<std::string> names;
+        for (size_t at = cell.find('`'), end; at != std::string::npos; at = cell.find('`', end + 1)) {
+            end = cell.find('`', at + 1);
+            if (end == std::string::npos)
+                break;
+            names.push_back(cell.substr(at + 1, end - at - 1));
+        }
+        size_t digits = names.empty() ? std::string::npos : names[0].find_first_of("0123456789");
+        if (names.size() == 2 && Has(cell, "` to `") && digits != std::string::npos &&
+            names[1].compare(0, digits, names[0], 0, digits) == 0) {
+            std::string prefix = names[0].substr(0, digits);
+            int first = std::atoi(names[0].c_str() + digits), last = std::atoi(names[1].c_str() + digits);
+            names.clear();
+            for (int n = first; n <= last; ++n)
+                names.push_back(prefix + std::to_string(n));
+        }
+        keys.insert(names.begin(), names.end());
+    }
+    return keys;
+}
+
+// The pilot's guide's lever table is the module's; its Settings table names
+// every key of the settings table, its Routes table every key a route may
+// hold, and neither names a key the settings table does not have.
 TEST_F(PackageTest, ThePilotsGuideSaysWhatTheTablesHold) {
     std::vector<std::string> rows;
     for (const std::string& line : Part(guide_, "## Levers", "## "))
@@ -422,13 +452,14 @@ TEST_F(PackageTest, ThePilotsGuideSaysWhatTheTablesHold) {
             row += " " + std::to_string(event) + " |";
         EXPECT_EQ(rows[size_t(l)], row + " " + Levers[l].forwardMeans + " |");
     }
-    std::string settings;
-    for (const std::string& line : Part(guide_, "## Settings", "## "))
-        settings += line + "\n";
-    for (const SettingsKeyInfo& key : SettingsKeys)
-        EXPECT_TRUE(Has(settings, std::string("`") + key.name + "`") ||
-                    (key.kind == ClassKind && Has(settings, "`IgnoreClass1` to `IgnoreClass4`")))
-            << "the pilot's guide's Settings say nothing of " << key.name;
+    std::set<std::string> every, route;
+    for (const SettingsKeyInfo& key : SettingsKeys) {
+        every.insert(key.name);
+        if (key.place == RouteKey)
+            route.insert(key.name);
+    }
+    EXPECT_EQ(TableKeys(guide_, "## Settings"), every) << "the Settings table's keys";
+    EXPECT_EQ(TableKeys(guide_, "## Routes"), route) << "the Routes table's keys";
 }
 
 }  // namespace
