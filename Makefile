@@ -21,7 +21,7 @@ build: configure
 test: build
 	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
-# The stand-in host's expected outputs (tests/standin/*/*.out and *.log)
+# The stand-in host's expected outputs (tests/standin/*/*.out)
 # written afresh from what it says now: built first, so that no output comes
 # from a build older than its sources. Read git diff tests/standin before
 # keeping them.
