@@ -45,7 +45,7 @@ demo: configure
 dist: configure
 	@cmake --build $(BUILD) --target dist -j $(JOBS) -- --no-print-directory >$(BUILD)/dist-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/dist-build.log; exit 1; }
-	@for zip in $(BUILD)/WheelThrottle-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
+	@for zip in $(BUILD)/WheelThrottle-[0-9]*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
 
 # The tests as a zip that runs on Windows: see the developer's guide's Testing
 # on Windows (docs/developers-guide.md).
