@@ -21,7 +21,7 @@ build: configure
 test: build
 	tools/with-wine --display $(WINE_PREFIX) ctest --test-dir $(BUILD) --output-on-failure --timeout 300 -j $(JOBS)
 
-# The stand-in host's expected outputs (tests/standin/*/*.out and *.log)
+# The stand-in host's expected outputs (tests/standin/*/*.out)
 # written afresh from what it says now: built first, so that no output comes
 # from a build older than its sources. Read git diff tests/standin before
 # keeping them.
@@ -45,7 +45,7 @@ demo: configure
 dist: configure
 	@cmake --build $(BUILD) --target dist -j $(JOBS) -- --no-print-directory >$(BUILD)/dist-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/dist-build.log; exit 1; }
-	@for zip in $(BUILD)/WheelThrottle-*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
+	@for zip in $(BUILD)/WheelThrottle-[0-9]*.zip; do echo "$$zip: $$(stat -c %s $$zip) bytes"; done
 
 # The tests as a zip that runs on Windows: see the developer's guide's Testing
 # on Windows (docs/developers-guide.md).
@@ -61,13 +61,14 @@ footprint: configure
 # Nanoseconds per retrieved message without a hook, with an empty hook and with
 # the module, under Wine. Run by hand; see the developer's guide's Cost and
 # footprint. Wine and its server share one processor, which makes their round
-# trips far steadier; the virtual display is there for the window that the
-# WheelOver mixes send the wheel to.
+# trips far steadier: one that no other bench holds (tools/on-free-processor),
+# so that two benches never share one. The virtual display is there for the
+# window that the WheelOver mixes send the wheel to.
 BENCH_ARGS ?= --rounds 201 --messages 2000
 bench: configure
 	@cmake --build $(BUILD) --target hook_bench -j $(JOBS) -- --no-print-directory >$(BUILD)/bench-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/bench-build.log; exit 1; }
-	@taskset -c 0 tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
+	@tools/on-free-processor tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
 
 # Starts, stops and reloads on four threads back to back while a fifth turns
 # the wheel, in full: the longest call of each kind, and how long it waited

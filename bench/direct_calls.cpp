@@ -124,8 +124,10 @@ double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int call
 
 }  // namespace
 
+int DirectMixCount() { return MixCount; }
+
 bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls,
-                    HWND view) {
+                    HWND view, Goals& goals) {
     View = view;
     hostkit::ObserveServices(&Events);
     Copy copies[MixCount];
@@ -141,6 +143,7 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
     }
 
     std::vector<double> floor[MixCount], module[MixCount], ratio[MixCount];
+    Progress progress("direct calls", rounds);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
         for (int m = 0; m < MixCount; ++m) {
             // Taking turns at going first, so neither always meets a cold cache.
@@ -158,33 +161,35 @@ bool RunDirectCalls(const std::string& modulePath, const std::string& root, int 
                 ratio[m].push_back(d / f);
             }
         }
+        progress.RoundDone(round);
     }
 
     std::printf("Direct calls of the hook procedure, %d rounds of %d calls per mix (a mix that asks "
                 "the system's server, fewer), its call on\nredirected to a stub; median ns per call, "
                 "against a floor procedure that only calls the same stub through a pointer\n\n",
                 rounds, calls);
-    std::printf("%-28s %8s %8s %16s\n", "mix", "floor", "module", "module / floor");
+    const int width = NameWidth(Mixes);
+    std::printf("%-*s %8s %8s %16s\n", width, "mix", "floor", "module", "module / floor");
     double ratios[MixCount];
     for (int m = 0; m < MixCount; ++m) {
         ratios[m] = Median(ratio[m]);
-        std::printf("%-28s %8.2f %8.2f %16.2f\n", Mixes[m].name, Median(floor[m]),
+        std::printf("%-*s %8.2f %8.2f %16.2f\n", width, Mixes[m].name, Median(floor[m]),
                     Median(module[m]), ratios[m]);
     }
     std::printf("\nevents the module sent, in every round and mix: %lu (one for each call that made "
                 "a turn, more with Steps and Accelerate: the module was at work)\n\n",
                 Events.events);
-    bool met = true;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Mixes[m].goal;
-        met = met && ok;
-        if (Mixes[m].goal)
-            std::printf("%-28s %.2f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+        if (Mixes[m].goal) {
+            goals.Count(Mixes[m].name, ok);
+            std::printf("%-*s %7.2f %s the goal of at most %.2f\n", width, Mixes[m].name, ratios[m],
                         ok ? "meets" : "MISSES", Mixes[m].goal);
-        else
-            std::printf("%-28s %.2f (shown, no goal)\n", Mixes[m].name, ratios[m]);
+        } else {
+            std::printf("%-*s %7.2f (shown, no goal)\n", width, Mixes[m].name, ratios[m]);
+        }
     }
     for (Copy& copy : copies)
         TearDown(copy);
-    return met;
+    return true;
 }

@@ -8,9 +8,12 @@
 
 #include <string>
 
+#include "bench/module_copy.h"
+
 // Prints a table of ns per call and module / floor per mix, and a goal line
-// for each; false when a mix misses its goal, or the module cannot be set up
-// (said on standard error). Copies of the module go in folders below root;
-// the mixes with WheelOver go to the window.
+// for each, and counts each mix with a goal in goals; false when the module
+// cannot be set up (said on standard error). Copies of the module go in
+// folders below root; the mixes with WheelOver go to the window.
 bool RunDirectCalls(const std::string& modulePath, const std::string& root, int rounds, int calls,
-                    HWND view);
+                    HWND view, Goals& goals);
+int DirectMixCount();

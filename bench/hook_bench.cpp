@@ -6,7 +6,9 @@
 // of the module of its own, with the settings file the mix needs beside it.
 // The three set-ups take turns round by round, so that a drift of the machine
 // falls on all of them alike; medians are printed, and each mix's module /
-// empty-hook ratio is checked against the goal.
+// empty-hook ratio is checked against the goal. The run says first what it
+// measures and, from its warm-up round, how long it takes, and ends with one
+// line: the goals of both parts met and missed.
 #include <windows.h>
 
 #include <algorithm>
@@ -202,9 +204,16 @@ int main(int argc, char** argv) {
                      GetLastError());
         return 1;
     }
+    std::printf("What the module's hook adds to each message a thread retrieves, under Wine, in two parts:\n"
+                "  1. real retrieval: %d rounds of %d messages for each set-up (%s, %s, %s) and each of\n"
+                "     %d mixes of messages\n"
+                "  2. direct calls of the hook procedure: %d rounds of %d calls for each of %d mixes\n"
+                "The first round of each part is a warm-up; it tells how long the part takes.\n\n",
+                rounds, messages, SetupNames[0], SetupNames[1], SetupNames[2], MixCount, rounds, calls,
+                DirectMixCount());
+    std::fflush(stdout);
     std::vector<double> samples[Setups][MixCount];
-    std::fprintf(stderr, "%d rounds of %d set-ups and %d mixes:", rounds, Setups, MixCount);
-    std::fflush(stderr);
+    Progress progress("real retrieval", rounds);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
         // Each round starts with the next set-up, so none always comes first.
         for (int turn = 0; turn < Setups; ++turn) {
@@ -223,41 +232,40 @@ int main(int argc, char** argv) {
                     copies[m].exports.dllStop();
             }
         }
-        bool tenth = (round + 1) * 10 / rounds != round * 10 / rounds;
-        if (round >= 0 && (tenth || round + 1 == rounds)) {
-            std::fprintf(stderr, " %d", round + 1);
-            std::fflush(stderr);
-        }
+        progress.RoundDone(round);
     }
-    std::fprintf(stderr, " done\n");
 
     // The ratio is the median of each round's own ratio: the two set-ups of a
     // round ran moments apart, so what the machine did meanwhile cancels out.
+    const int width = NameWidth(Mixes);
     std::printf("%d rounds of %d messages per set-up and mix; median ns per retrieved message\n\n",
                 rounds, messages);
-    std::printf("%-20s %10s %11s %10s %16s\n", "mix", SetupNames[0], SetupNames[1], SetupNames[2],
-                "module / empty");
+    std::printf("%-*s %10s %11s %10s %16s\n", width, "mix", SetupNames[0], SetupNames[1],
+                SetupNames[2], "module / empty");
     double ratios[MixCount];
     for (int m = 0; m < MixCount; ++m) {
         std::vector<double> perRound;
         for (int r = 0; r < rounds; ++r)
             perRound.push_back(samples[2][m][r] / samples[1][m][r]);
         ratios[m] = Median(perRound);
-        std::printf("%-20s %10.0f %11.0f %10.0f %16.3f\n", Mixes[m].name, Median(samples[0][m]),
+        std::printf("%-*s %10.0f %11.0f %10.0f %16.3f\n", width, Mixes[m].name, Median(samples[0][m]),
                     Median(samples[1][m]), Median(samples[2][m]), ratios[m]);
     }
-    std::printf("\nevents the module sent, in every round and mix: %ld (one for each wheel message "
+    std::printf("\nUnder Wine almost all of a retrieval is the hook chain's round trips to the Wine "
+                "server; the module's own few ns show in the direct calls below.\n");
+    std::printf("events the module sent, in every round and mix: %ld (one for each wheel message "
                 "that made a turn, more with Steps and Accelerate: the module was at work)\n\n",
                 long(Events.events));
-    bool met = true;
+    Goals goals;
     for (int m = 0; m < MixCount; ++m) {
         bool ok = !Mixes[m].goal || ratios[m] <= Goal;
-        met = met && ok;
-        if (Mixes[m].goal)
-            std::printf("%-20s %.3f %s the goal of at most %.2f\n", Mixes[m].name, ratios[m],
+        if (Mixes[m].goal) {
+            goals.Count(Mixes[m].name, ok);
+            std::printf("%-*s %.3f %s the goal of at most %.2f\n", width, Mixes[m].name, ratios[m],
                         ok ? "meets" : "MISSES", Goal);
-        else
-            std::printf("%-20s %.3f (shown, no goal)\n", Mixes[m].name, ratios[m]);
+        } else {
+            std::printf("%-*s %.3f (shown, no goal)\n", width, Mixes[m].name, ratios[m]);
+        }
     }
     for (const BenchCopy& copy : copies)
         RemoveBenchCopy(copy);
@@ -265,7 +273,18 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     std::fflush(stdout);
-    bool directMet = RunDirectCalls(modulePath, root, rounds, calls, View);
+    bool ran = RunDirectCalls(modulePath, root, rounds, calls, View, goals);
     RemoveDirectoryA(root.c_str());
-    return met && directMet ? 0 : 1;
+    if (!ran)
+        return 1;
+    // The last line says it all; a missed goal is often the machine's.
+    std::string missed;
+    for (const std::string& name : goals.missed)
+        missed += (missed.empty() ? ": " : "; ") + name;
+    if (!goals.missed.empty())
+        std::printf("\nA goal missed may be the machine's, busy with something else meanwhile: rerun "
+                    "on a quiet machine (no build, test or other bench running) before you look "
+                    "further.\n");
+    std::printf("\ngoals: %d met, %d missed%s\n", goals.met, int(goals.missed.size()), missed.c_str());
+    return goals.missed.empty() ? 0 : 1;
 }

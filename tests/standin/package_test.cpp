@@ -1,9 +1,11 @@
 // The package a pilot downloads: the zip holds exactly the module, the sample
-// settings, the stand-in host, the install text, the changelog and the
-// licence, at its top level; it is small; the sample states every key of the
-// settings table with its words; the install text is the pilot's guide, word
-// for word, and the guide says what the tables hold; and the stand-in host
-// run from the unpacked files finds the sample and works.
+// settings, the stand-in host and the batch file that runs its check, the
+// install text, the changelog and the licence, at its top level, the text
+// files with Windows line ends; it is small; the sample states every key of
+// the settings table with its words; the install text is the pilot's guide,
+// word for word, and the guide says what the tables hold; and the stand-in
+// host run from the unpacked files finds the sample and works, by hand and
+// by the batch file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,8 +69,18 @@ protected:
     std::map<std::string, std::string> entries_;
 };
 
-const std::set<std::string> PackedFiles = {"CHANGELOG.md", "INSTALL.txt", "LICENSE", "WheelThrottle.dll",
-                                           "WheelThrottle.ini", "WheelThrottleHost.exe"};
+const std::set<std::string> PackedFiles = {"CHANGELOG.md",      "Check setup.cmd",   "INSTALL.txt",
+                                           "LICENSE",           "WheelThrottle.dll", "WheelThrottle.ini",
+                                           "WheelThrottleHost.exe"};
+
+// Every line of the text ends in CR LF: Notepad of old shows a file of LF
+// alone as one line, and cmd misreads the labels of a batch file without CRs.
+bool WindowsLineEnds(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return false;
+    return text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0;
+}
 
 TEST_F(PackageTest, HoldsItsFilesAtItsTopLevelAndIsSmall) {
     std::set<std::string> names;
@@ -89,6 +101,67 @@ TEST_F(PackageTest, HoldsItsFilesAtItsTopLevelAndIsSmall) {
     ReadFile(ProgramFolder() + "\\WheelThrottleHost.exe", host);
     EXPECT_TRUE(Entry("WheelThrottle.dll") == dll) << "the packed DLL is not the built one";
     EXPECT_TRUE(Entry("WheelThrottleHost.exe") == host) << "the packed host is not the built one";
+}
+
+// The text files a pilot opens or runs, but INSTALL.txt, whose line ends are
+// checked with its words.
+TEST_F(PackageTest, ItsTextFilesHaveWindowsLineEnds) {
+    for (const char* name : {"CHANGELOG.md", "Check setup.cmd", "LICENSE", "WheelThrottle.ini"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(Entry(name).empty()) << "not in the zip";
+        EXPECT_TRUE(WindowsLineEnds(Entry(name))) << "a line end that is not CRLF";
+    }
+}
+
+// Check setup.cmd, started as a double-click starts it, by its full path from
+// another current folder: it saves in check.txt beside it what the check
+// says when run there by hand, shows it, and waits for a key (standard input
+// is empty here, so the wait ends at once). A check.txt it cannot write
+// sends the check to the temp folder, and it says where; without the host
+// beside it, it says what to copy.
+TEST_F(PackageTest, CheckSetupSavesTheCheckBesideItAndShowsIt) {
+    enum Case { Plain, ReadOnlyCheckText, NoHost };
+    char temp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TEMP", temp, sizeof temp);
+    const std::string elsewhere = std::string(temp) + "\\WheelThrottle-check.txt";
+    for (Case c : {Plain, ReadOnlyCheckText, NoHost}) {
+        SCOPED_TRACE(c == Plain ? "plain" : c == ReadOnlyCheckText ? "a read-only check.txt" : "no host");
+        HostFolder folder(false, false);
+        const std::string module = folder / "Module folder";  // a space, as most module folders have
+        folder.MakeFolder("Module folder");
+        for (const std::string& name : PackedFiles)
+            if (c != NoHost || name != "WheelThrottleHost.exe")
+                folder.Write("Module folder\\" + name, Entry(name));
+        HostRun byHand;
+        if (c != NoHost)
+            byHand = RunProgram(module + "\\WheelThrottleHost.exe", {"--check"}, module, true);
+        const std::string checkText = module + "\\check.txt";
+        if (c == ReadOnlyCheckText) {
+            folder.Write("Module folder\\check.txt", "an old check\r\n");
+            SetFileAttributesA(checkText.c_str(), FILE_ATTRIBUTE_READONLY);
+            DeleteFileA(elsewhere.c_str());
+        }
+        HostRun run = RunProgram("cmd.exe", {"/c", module + "\\Check setup.cmd"}, folder.Path(), true);
+        std::string saved;
+        bool savedHere = ReadFile(c == ReadOnlyCheckText ? elsewhere : checkText, saved);
+        SetFileAttributesA(checkText.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(elsewhere.c_str());
+        EXPECT_EQ(run.exit, 0) << run.out;
+        std::string said = c == Plain             ? "The check is saved in check.txt, in this folder.\n"
+                           : c == ReadOnlyCheckText ? "the check is saved in " + elsewhere + "\n"
+                                                    : "WheelThrottleHost.exe is not in this folder";
+        size_t at = run.out.find(said);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        EXPECT_GT(run.out.size(), at + said.size()) << "no wait for a key after its last line:\n" << run.out;
+        if (c == NoHost) {
+            EXPECT_FALSE(ReadFile(checkText, saved)) << "a check.txt with no check in it";
+            continue;
+        }
+        ASSERT_TRUE(Has(byHand.out, "Check:")) << byHand.out;
+        ASSERT_TRUE(savedHere) << run.out;
+        EXPECT_EQ(WithoutCRs(saved), byHand.out) << "it saved something else than the check";
+        EXPECT_TRUE(Has(run.out, byHand.out)) << "it does not show the check:\n" << run.out;
+    }
 }
 
 // The words of a text, split at any white space.
@@ -127,7 +200,8 @@ TEST_F(PackageTest, TheInstallTextCoversWhatAPilotNeeds) {
     std::string uninstall;
     for (const std::string& line : Part(install, "Uninstalling", "Licence"))
         uninstall += line + "\n";
-    for (const char* topic : {"WheelThrottle.dll", "WheelThrottle.ini", "WheelThrottleHost.exe", "key bindings"})
+    for (const char* topic :
+         {"WheelThrottle.dll", "WheelThrottle.ini", "WheelThrottleHost.exe", "Check setup.cmd", "key bindings"})
         EXPECT_TRUE(Has(Flowing(uninstall), topic)) << "Uninstalling does not name " << topic;
     for (const SwitchRoleInfo& role : SwitchRoles)
         EXPECT_TRUE(Has(uninstall, std::to_string(SettingsKeys[role.key].fallback)))
@@ -230,13 +304,29 @@ TEST_F(PackageTest, ReportingAProblemAsksForTheVersionTheCheckAndTheSettings) {
         << "the version a report gives is the install text's first line";
 }
 
-// The licence is MIT, and the changelog has an entry for this version, so a
-// version is not packed without one.
+// The licence is MIT. The changelog keeps Unreleased at its top and has an
+// entry for this version, so a version is not packed without one (at a
+// release its heading takes a date, "## 1.1.0 - 2027-03-01"), and it names
+// every settings key, so a key does not come without a word of it.
 TEST_F(PackageTest, TheLicenceAndTheChangelogComeWithIt) {
     std::string licence = Entry("LICENSE"), changelog = Entry("CHANGELOG.md");
     EXPECT_TRUE(Has(licence, "MIT License\r\n")) << licence;
     EXPECT_TRUE(Has(licence, "Copyright (c) 2026 The Wheel Throttle developers")) << licence;
-    EXPECT_TRUE(Has(changelog, "\r\n## " + Version + "\r\n")) << "no entry for " << Version;
+    std::vector<std::string> headings;
+    for (const std::string& line : Lines(changelog))
+        if (line.compare(0, 3, "## ") == 0)
+            headings.push_back(line);
+    ASSERT_FALSE(headings.empty()) << changelog;
+    EXPECT_EQ(headings.front(), "## Unreleased") << "what is merged and not released goes at the top";
+    const std::string entry = "## " + Version;
+    EXPECT_TRUE(std::any_of(headings.begin(), headings.end(), [&](const std::string& heading) {
+        return heading == entry || heading.compare(0, entry.size() + 3, entry + " - ") == 0;
+    })) << "no entry for " << Version;
+    for (const SettingsKeyInfo& key : SettingsKeys)
+        EXPECT_TRUE(Has(changelog, std::string("`") + key.name + "`") ||
+                    Has(changelog, std::string("`") + key.name + "=") ||
+                    (key.kind == ClassKind && Has(changelog, "`IgnoreClass1` to `IgnoreClass4`")))
+            << "the changelog says nothing of " << key.name;
     EXPECT_TRUE(Has(Entry("INSTALL.txt"), "LICENSE"));
 }
 
@@ -318,8 +408,38 @@ TEST_F(PackageTest, TheHostFromTheUnpackedFilesFindsTheSample) {
     EXPECT_TRUE(Has(run.out, "Throttle, forward fast (65598)")) << run.out;
 }
 
-// The pilot's guide's lever table is the module's, and its settings table
-// names every key.
+// The keys the first cells of a part's key table name: `Forward`, `Back`,
+// or a numbered run, `IgnoreClass1` to `IgnoreClass4`.
+std::set<std::string> TableKeys(const std::string& guide, const std::string& heading) {
+    std::set<std::string> keys;
+    for (const std::string& line : Part(guide, heading, "## ")) {
+        if (line.compare(0, 3, "| `") != 0)
+            continue;
+        std::string cell = line.substr(2, line.find(" |", 2) - 2);
+        std::vector<std::string> names;
+        for (size_t at = cell.find('`'), end; at != std::string::npos; at = cell.find('`', end + 1)) {
+            end = cell.find('`', at + 1);
+            if (end == std::string::npos)
+                break;
+            names.push_back(cell.substr(at + 1, end - at - 1));
+        }
+        size_t digits = names.empty() ? std::string::npos : names[0].find_first_of("0123456789");
+        if (names.size() == 2 && Has(cell, "` to `") && digits != std::string::npos &&
+            names[1].compare(0, digits, names[0], 0, digits) == 0) {
+            std::string prefix = names[0].substr(0, digits);
+            int first = std::atoi(names[0].c_str() + digits), last = std::atoi(names[1].c_str() + digits);
+            names.clear();
+            for (int n = first; n <= last; ++n)
+                names.push_back(prefix + std::to_string(n));
+        }
+        keys.insert(names.begin(), names.end());
+    }
+    return keys;
+}
+
+// The pilot's guide's lever table is the module's; its Settings table names
+// every key of the settings table, its Routes table every key a route may
+// hold, and neither names a key the settings table does not have.
 TEST_F(PackageTest, ThePilotsGuideSaysWhatTheTablesHold) {
     std::vector<std::string> rows;
     for (const std::string& line : Part(guide_, "## Levers", "## "))
@@ -332,13 +452,14 @@ TEST_F(PackageTest, ThePilotsGuideSaysWhatTheTablesHold) {
             row += " " + std::to_string(event) + " |";
         EXPECT_EQ(rows[size_t(l)], row + " " + Levers[l].forwardMeans + " |");
     }
-    std::string settings;
-    for (const std::string& line : Part(guide_, "## Settings", "## "))
-        settings += line + "\n";
-    for (const SettingsKeyInfo& key : SettingsKeys)
-        EXPECT_TRUE(Has(settings, std::string("`") + key.name + "`") ||
-                    (key.kind == ClassKind && Has(settings, "`IgnoreClass1` to `IgnoreClass4`")))
-            << "the pilot's guide's Settings say nothing of " << key.name;
+    std::set<std::string> every, route;
+    for (const SettingsKeyInfo& key : SettingsKeys) {
+        every.insert(key.name);
+        if (key.place == RouteKey)
+            route.insert(key.name);
+    }
+    EXPECT_EQ(TableKeys(guide_, "## Settings"), every) << "the Settings table's keys";
+    EXPECT_EQ(TableKeys(guide_, "## Routes"), route) << "the Routes table's keys";
 }
 
 }  // namespace

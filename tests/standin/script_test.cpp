@@ -1,5 +1,5 @@
 // Script mode and the options of the stand-in host: fixed scripts give their
-// expected logs; every bad script is refused with its error before anything
+// expected outputs; every bad script is refused with its error before anything
 // runs; scripts as other editors save them; the options a pilot may mistype;
 // and a module whose rule is not the host's is said to disagree.
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ TEST(StandInScripts, EachScriptGivesItsLog) {
         HostRun run = RunHost(folder, arguments);
         EXPECT_EQ(run.exit, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(CompareWithExpected(std::string("scripts\\") + c.name + ".log", Normalized(run.out)), "");
+        EXPECT_EQ(CompareWithExpected(std::string("scripts\\") + c.name + ".out", Normalized(run.out)), "");
     }
 }
 
@@ -51,7 +51,7 @@ TEST(StandInScripts, TheDemonstrationFollowsTheSettings) {
         HostFolder folder;
         PutSettings(folder, name);
         HostRun run = RunHost(folder, {"--demo"}, true);
-        EXPECT_EQ(CompareWithExpected(std::string("scripts\\") + name + ".log", Normalized(run.out)), "");
+        EXPECT_EQ(CompareWithExpected(std::string("scripts\\") + name + ".out", Normalized(run.out)), "");
     }
 }
 
