@@ -134,7 +134,7 @@ std::string ReadingState(SettingsReading reading) {
         return ", found but it cannot be read (another program holds it open, or it is a "
                "folder): the defaults apply";
     case SettingsFileKeptChanging:
-        return ", saved again each time it was read: its last reading applies";
+        return ", still being saved after half a second: the defaults apply";
     case NoSettingsFileNamed: break;
     }
     return "";
