@@ -56,12 +56,33 @@ PublishOutcome PublishSettings(const WheelSettings& read) {
 }  // namespace
 
 std::atomic<SettingsRecord*> SettingsInUse{&Records[0]};
+HookHold OwnersHold;
+
+SettingsRecord* MoveOwnersHold() {
+    SettingsRecord* held = OwnersHold.record;
+    SettingsRecord* in = BeginSettingsRead();
+    if (held)
+        EndSettingsRead(held);
+    OwnersHold.record = in;
+    return in;
+}
+
+SettingsRecord* BeginHookReadElsewhere(DWORD thread, bool& owned) {
+    DWORD none = 0;
+    owned = !OwnersHold.depth && OwnersHold.owner.load() == none &&
+            OwnersHold.owner.compare_exchange_strong(none, thread);
+    if (!owned)
+        return BeginSettingsRead();
+    OwnersHold.depth = 1;
+    return MoveOwnersHold();
+}
 
 bool SettingsHeld() {
+    const SettingsRecord* resting = OwnersHold.depth ? nullptr : OwnersHold.record;
     for (const SettingsRecord& record : Records)
-        if (record.readers.load())
+        if (record.readers.load() > (&record == resting ? 1 : 0))
             return true;
-    return false;
+    return OwnersHold.depth != 0;
 }
 
 SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at) {

@@ -60,8 +60,53 @@ inline SettingsRecord* BeginSettingsRead() {
 }
 inline void EndSettingsRead(SettingsRecord* in) { in->readers.fetch_sub(1, std::memory_order_release); }
 
-// Whether a reader holds any record: a hook deciding a message, or inside
-// its calls into the host, on whatever thread.
+// The hook's thread keeps its count on the record it last read from one
+// message to the next, and only moves it when another record is published:
+// a wheel message then costs no locked instruction, where the published
+// record has not changed since the last. That count is the first thread's
+// the hook runs on, the owner's, and only that thread touches it. Its
+// messages nested inside its own (a host that retrieves the next from
+// inside its send service) and messages on any other thread count
+// themselves for the message alone, as the handler does. Should the host
+// move the hook off the owner's thread for good, the owner's record stays
+// counted: one record fewer for the writers.
+struct HookHold {
+    std::atomic<DWORD> owner;  // 0 until the hook first runs
+    SettingsRecord* record;    // counted among its readers; null before the first message
+    int depth;                 // the owner's messages under way
+};
+extern HookHold OwnersHold;
+
+// The owner's count moves to the record published now; out of line, as it
+// happens once a reload.
+SettingsRecord* MoveOwnersHold();
+// A message on another thread than the owner's, or nested in one of its
+// own: claims the owner's place while no thread has it.
+SettingsRecord* BeginHookReadElsewhere(DWORD thread, bool& owned);
+
+// The hook's side, for one wheel message on the calling thread; owned says
+// whether it is read under the owner's count.
+inline SettingsRecord* BeginHookRead(DWORD thread, bool& owned) {
+    if (__builtin_expect(OwnersHold.owner.load(std::memory_order_relaxed) == thread && !OwnersHold.depth, 1)) {
+        owned = true;
+        OwnersHold.depth = 1;
+        SettingsRecord* held = OwnersHold.record;
+        if (__builtin_expect(held == SettingsInUse.load(std::memory_order_acquire), 1))
+            return held;
+        return MoveOwnersHold();
+    }
+    return BeginHookReadElsewhere(thread, owned);
+}
+inline void EndHookRead(SettingsRecord* in, bool owned) {
+    if (owned)
+        OwnersHold.depth = 0;  // the count stays, for the next message
+    else
+        EndSettingsRead(in);
+}
+
+// Whether a reader holds any record for a read under way: a hook deciding a
+// message, or inside its calls into the host, on whatever thread, or the
+// handler. The owner's count between its messages is not a read under way.
 bool SettingsHeld();
 
 // A start reads the settings of the module's file afresh, every key, and

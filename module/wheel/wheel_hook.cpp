@@ -36,15 +36,17 @@ inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
 extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // A hook whose removal is under way, or on a thread a later start moved
     // the hook away from, acts no more.
-    if (!ControlIsOn() || Lifecycle.hookActsOn.load(std::memory_order_relaxed) != ThisThread())
+    DWORD thread = ThisThread();
+    if (!ControlIsOn() || Lifecycle.hookActsOn.load(std::memory_order_relaxed) != thread)
         return;
     // One record for the whole message, held until its last event is sent:
     // no writer rewrites it meanwhile, and a stop sees the hook at work.
-    SettingsRecord* in = BeginSettingsRead();
+    bool owned;
+    SettingsRecord* in = BeginHookRead(thread, owned);
     // A message WheelOver leaves alone is as if the control were off for it.
     if (in->values.WheelOver != OverAnyWindow &&
         WhyLeftAlone(in->values, msg->hwnd).reason != NotLeftAlone) {
-        EndSettingsRead(in);
+        EndHookRead(in, owned);
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
@@ -69,7 +71,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         if (SendEvents(turn.held, startsAndStops))
             SendEvents(turn.own, startsAndStops);
     }
-    EndSettingsRead(in);
+    EndHookRead(in, owned);
 }
 
 // Every message costs the hook code's test, one comparison and the call on.
