@@ -140,7 +140,7 @@ std::string ReadingState(SettingsReading reading) {
     return "";
 }
 
-// The results, one a line, after the step's own text.
+// The results, one a line, after the action's own text.
 std::string Lines(const std::string& what, const std::vector<std::string>& results) {
     std::string line = what;
     line.resize(line.size() < ResultColumn ? ResultColumn : line.size() + 1, ' ');
@@ -213,29 +213,29 @@ void AddReloads(const std::vector<FollowedReload>& reloads, std::vector<std::str
     }
 }
 
-std::vector<std::string> DescribeStep(const StepResult& step, const WheelSettings& settings) {
+std::vector<std::string> DescribeAction(const ActionResult& action, const WheelSettings& settings) {
     std::vector<std::string> lines;
     // A message peeked at, then removed: the removal is "then removed".
-    for (size_t i = 0; i < step.wheels.size(); ++i) {
-        const FollowedWheel& wheel = step.wheels[i];
-        bool afterPeek = i > 0 && wheel.removed && !step.wheels[0].removed;
-        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : step.what, settings, wheel));
+    for (size_t i = 0; i < action.wheels.size(); ++i) {
+        const FollowedWheel& wheel = action.wheels[i];
+        bool afterPeek = i > 0 && wheel.removed && !action.wheels[0].removed;
+        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : action.what, settings, wheel));
         AddReloads(wheel.reloads, lines);
     }
-    if (!step.wheels.empty() && step.events.empty() && step.notes.empty() && step.reloads.empty())
+    if (!action.wheels.empty() && action.events.empty() && action.notes.empty() && action.reloads.empty())
         return lines;
-    std::string state = std::string("control ") + StateName(step.controlAfter);
+    std::string state = std::string("control ") + StateName(action.controlAfter);
     std::vector<std::string> results;
-    for (uint32_t event : step.events)
+    for (uint32_t event : action.events)
         results.push_back(EventName(event) + ", " + state);
-    for (const std::string& note : step.notes)
+    for (const std::string& note : action.notes)
         results.push_back(note);
-    if (!step.instead.empty())
-        results.push_back(step.instead);
+    if (!action.instead.empty())
+        results.push_back(action.instead);
     if (results.empty())
         results.push_back(state);
-    lines.push_back(Lines(step.what, results));
-    AddReloads(step.reloads, lines);
+    lines.push_back(Lines(action.what, results));
+    AddReloads(action.reloads, lines);
     return lines;
 }
 

@@ -55,9 +55,9 @@ TEST(StandInScripts, TheDemonstrationFollowsTheSettings) {
     }
 }
 
-// Each line of scripts\bad.txt: a step and the error for it, as line 2 of a
-// script whose line 1 is "start". Nothing is loaded or run.
-TEST(StandInScripts, BadStepsAreRefusedBeforeAnythingRuns) {
+// Each line of scripts\bad.txt: a script's line and the error for it, as
+// line 2 of a script whose line 1 is "start". Nothing is loaded or run.
+TEST(StandInScripts, BadLinesAreRefusedBeforeAnythingRuns) {
     std::string table;
     ASSERT_TRUE(ReadFile(TestData("scripts\\bad.txt"), table));
     std::istringstream lines(table);
@@ -68,10 +68,10 @@ TEST(StandInScripts, BadStepsAreRefusedBeforeAnythingRuns) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t bar = line.find('|');
-        std::string step = line.substr(0, bar), expected = line.substr(bar + 1);
-        SCOPED_TRACE(step);
+        std::string written = line.substr(0, bar), expected = line.substr(bar + 1);
+        SCOPED_TRACE(written);
         HostFolder folder;
-        folder.Write("bad.txt", "start\n" + step + "\nwheel 120\n");
+        folder.Write("bad.txt", "start\n" + written + "\nwheel 120\n");
         HostRun run = RunHost(folder, {"--script", folder / "bad.txt"});
         EXPECT_EQ(run.exit, 3);
         EXPECT_EQ(run.out, "") << "something ran";
