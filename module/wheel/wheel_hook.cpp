@@ -48,8 +48,8 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
-    // the streak, a held message) settled by TranslateTurn before the first
-    // send: a host that removes messages inside its send-event service
+    // the streak, a message kept back) settled by TranslateTurn before the
+    // first send: a host that removes messages inside its send-event service
     // enters this hook again from there, and each of those messages then
     // counts on the state this one left, in order; a reload there changes
     // nothing of this message. Nothing here may change after the first send.
@@ -68,7 +68,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     if (!removed)
         return;
     uint32_t lifetime = Lifetime();
-    if (SendEvents(turn.held, lifetime))
+    if (SendEvents(turn.keptBack, lifetime))
         SendEvents(turn.own, lifetime);
 }
 

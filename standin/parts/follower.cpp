@@ -65,7 +65,7 @@ std::string EventList(const std::vector<uint32_t>& events) {
 // one it was built with, or the host lost track of the module's state.
 std::string Disagreement(const FollowedWheel& f) {
     std::vector<uint32_t> expected;
-    for (const TurnEvents& part : {f.turn.held, f.turn.own})
+    for (const TurnEvents& part : {f.turn.keptBack, f.turn.own})
         if (f.removed && part.event)
             expected.insert(expected.end(), part.count, part.event);
     UINT expectedOn = f.turn.withhold ? WM_NULL : WM_MOUSEWHEEL;
@@ -112,7 +112,7 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
         f.leftAlone = WhyLeftAlone(InEffect.values, f.window);
     f.turn = f.started && f.on && f.leftAlone.reason == NotLeftAlone
                  ? Decide(f)
-                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneHeld};
+                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneKeptBack};
     f.notchSum = Turns.notchSum;
     JournalMark mark = MarkJournal();
     size_t reloadsBefore = Reloads.size();

@@ -283,22 +283,22 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
     std::vector<std::string> results;
     std::string shown = wheel.window ? what + " over " + wheel.windowClass : what;
     // A peek decides on a copy: nothing is forgotten or counted then.
-    if (turn.heldFate == HeldForgotten && wheel.removed)
-        results.push_back("the turn back ReverseGuard held is forgotten");
-    // The held turn's events come first, as the module sends them; each run
-    // of one event is one line, with its count.
+    if (turn.keptBackFate == KeptBackForgotten && wheel.removed)
+        results.push_back("the turn ReverseGuard kept back is forgotten");
+    // The events of the turn kept back come first, as the module sends them;
+    // each run of one event is one line, with its count.
     const std::vector<uint32_t>& sent = wheel.events;
-    size_t held = turn.heldFate == HeldCountsNow && wheel.disagreement.empty()
-                      ? std::min<size_t>(turn.held.event ? turn.held.count : 0, sent.size())
+    size_t kept = turn.keptBackFate == KeptBackCountsNow && wheel.disagreement.empty()
+                      ? std::min<size_t>(turn.keptBack.event ? turn.keptBack.count : 0, sent.size())
                       : 0;
-    if (turn.heldFate == HeldCountsNow && !held && wheel.removed)
-        results.push_back("the held turn back counts now, in the notch sum");
+    if (turn.keptBackFate == KeptBackCountsNow && !kept && wheel.removed)
+        results.push_back("the turn kept back counts now, in the notch sum");
     for (size_t i = 0, run; i < sent.size(); i += run) {
-        size_t end = i < held ? held : sent.size();
+        size_t end = i < kept ? kept : sent.size();
         for (run = 1; i + run < end && sent[i + run] == sent[i];)
             ++run;
-        results.push_back((i < held ? "the held turn back counts now: " : "") +
-                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < held ? "" : sum));
+        results.push_back((i < kept ? "the turn kept back counts now: " : "") +
+                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum));
     }
     if (sent.empty()) {
         std::string why;
@@ -311,8 +311,8 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                   LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
-        else if (turn.outcome == HeldBack)
-            why = "held by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
+        else if (turn.outcome == KeptBack)
+            why = "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
                   " ms of the last one counts only once a second one confirms it";
         else if (turn.outcome == ModifierNotHeld)
             why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";

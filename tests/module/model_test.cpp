@@ -116,10 +116,10 @@ struct Model {
         bool counted[SectionCount] = {};
         bool countedForward[SectionCount] = {};
         DWORD countedTime[SectionCount] = {};
-        bool holding = false;
-        int heldRoute = 0;
-        int64_t heldDelta = 0;
-        DWORD heldTime = 0;
+        bool keptBack = false;  // ReverseGuard's message kept back
+        int keptRoute = 0;
+        int64_t keptDelta = 0;
+        DWORD keptTime = 0;
     } kept;
 
     // The host's calls a start makes: the last start's registration undone
@@ -303,17 +303,17 @@ struct Model {
         bool quick;
         bool counted = notch || EventOf(r, forward, delta < 0 ? -delta : delta, time, quick);
         if (reverseGuard && counted) {
-            bool confirms = kept.holding && kept.heldRoute == r && (kept.heldDelta >= 0) == forward &&
-                            DWORD(time - kept.heldTime) <= reverseGuard;
-            kept.holding = false;
+            bool confirms = kept.keptBack && kept.keptRoute == r && (kept.keptDelta >= 0) == forward &&
+                            DWORD(time - kept.keptTime) <= reverseGuard;
+            kept.keptBack = false;
             if (confirms) {
-                Count(r, kept.heldDelta, kept.heldTime, out.events);
+                Count(r, kept.keptDelta, kept.keptTime, out.events);
             } else if (kept.counted[r] && kept.countedForward[r] != forward &&
                        DWORD(time - kept.countedTime[r]) <= reverseGuard) {
-                kept.holding = true;
-                kept.heldRoute = r;
-                kept.heldDelta = delta;
-                kept.heldTime = time;
+                kept.keptBack = true;
+                kept.keptRoute = r;
+                kept.keptDelta = delta;
+                kept.keptTime = time;
                 out.withheld = !route.passOn;
                 return out;
             }
