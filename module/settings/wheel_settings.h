@@ -231,6 +231,13 @@ SettingsKey EventKeyOf(int turn);
 // route of a RouteKey.
 uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route = MainRoute);
 
+// The lever a route's events come from where its event keys do not set
+// them: the one it names; else the throttle on the main route, and no lever
+// (NoLever) on a held one.
+inline int RouteLever(int route, const RouteSettings& settings) {
+    return settings.Lever != NoLever ? settings.Lever : route == MainRoute ? ThrottleLever : NoLever;
+}
+
 // What a key of a route is when the file does not set it, given what the
 // route has read so far (its lever, and its slow events for a fast one).
 uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSoFar);

@@ -29,7 +29,7 @@ std::string ValueWords(SettingsKey k, uint32_t used) {
 // then the route's other keys that are not at their defaults.
 std::string Events(const WheelSettings& s, int route) {
     const RouteSettings& r = s.Routes[route];
-    int lever = r.Lever != NoLever ? r.Lever : route == MainRoute ? ThrottleLever : NoLever;
+    int lever = RouteLever(route, r);
     std::vector<std::string> overriding;
     for (int turn = 0; turn < TurnKinds && lever != NoLever; ++turn) {
         SettingsKey key = EventKeyOf(turn);
