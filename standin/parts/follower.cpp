@@ -32,13 +32,13 @@ void Unhook() {
 // it with its own reading, by the same rule: a reading that finds no file it
 // can read keeps the settings in use.
 void FollowEvent(uint32_t event) {
-    if (!Started || !event || event != InEffect.values.ReloadSettings)
+    if (!Started || !(RolesOf(InEffect.values, event) & RoleBit(ReloadRole)))
         return;
     SettingsFile read = ReadSettingsFile(ModulePath, ReadWhenQuiet);
     Looked(read);
     FollowedReload reload;
     reload.reading = read.reading;
-    reload.kept = read.reading != SettingsRead;
+    reload.kept = ReloadKeepsSettings(read.reading);
     reload.file = read;
     if (!reload.kept) {
         InEffect = read;

@@ -616,27 +616,21 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
             uint32_t shared = RoleEvent(s, a);
             if (shared != RoleEvent(s, b))
                 continue;
-            auto after = [&](int32_t before) {
-                int32_t now = before;
-                if (shared == RoleEvent(s, OnRole)) now = 1;
-                if (shared == RoleEvent(s, OffRole)) now = 0;
-                if (shared == RoleEvent(s, ToggleRole)) now = !now;
-                return now;
-            };
-            std::string effect = after(0) == after(1)
-                                     ? std::string("it always leaves the control ") +
-                                           (after(0) ? "on" : "off")
+            unsigned roles = RolesOf(s, shared);
+            int32_t fromOff = SwitchedState(roles, 0), fromOn = SwitchedState(roles, 1);
+            std::string effect = fromOff == fromOn
+                                     ? std::string("it always leaves the control ") + (fromOff ? "on" : "off")
                                      : "it switches the control over";
             findings.Warn(roleLine(b) ? roleLine(b) : roleLine(a),
                           RoleKeyName(a) + " and " + RoleKeyName(b) + " are both " +
                               std::to_string(shared) +
                               ": that one event does both, in the order on, off, over, so " + effect);
         }
-        uint32_t reload = RoleEvent(s, ReloadRole);
-        if (reload && reload == RoleEvent(s, a))
+        uint32_t shared = RoleEvent(s, a);
+        if (RolesOf(s, shared) & RoleBit(ReloadRole))
             findings.Warn(roleLine(ReloadRole) ? roleLine(ReloadRole) : roleLine(a),
                           "ReloadSettings and " + RoleKeyName(a) + " are both " +
-                              std::to_string(reload) + ": that one event switches the control and "
+                              std::to_string(shared) + ": that one event switches the control and "
                               "reads the settings again");
     }
     for (int role = OnRole; role < RoleCount; ++role) {

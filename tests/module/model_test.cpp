@@ -199,7 +199,7 @@ struct Model {
         if (!started)  // no handler is registered
             return sounds;
         bool switched = event == on || event == off || event == toggle;
-        active = SwitchedState(active, event, on, off, toggle);
+        active = SwitchedBy(event, active, on, off, toggle);
         bool reloaded = reload && event == reload;
         // A reload that finds no file keeps what is in use, sums and all.
         bool kept = reloaded && !file.exists;
