@@ -27,7 +27,6 @@ const int StepsPerWalk = 2000;  // 100,000 steps in all
 // held route is chosen when several of its keys are held; its keys are the
 // settings table's. What each key does is this model's own knowledge.
 const int SectionCount = RouteCount, AltSection = AltRoute;
-const uint32_t DefaultReload = 71683;
 
 bool Allowed(int section, int key) { return section == MainRoute || SettingsKeys[key].place == RouteKey; }
 

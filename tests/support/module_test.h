@@ -25,6 +25,8 @@ const uint32_t DefaultOn = 71680;
 const uint32_t DefaultOff = 71681;
 const uint32_t DefaultToggle = 71682;
 
+const uint32_t DefaultReload = SettingsKeys[ReloadSettingsKey].fallback;
+
 // The control's switch after an event, from the switch before it, by the
 // switching rule (SwitchedState), for these switching events and no reload.
 inline int32_t SwitchedBy(uint32_t event, int32_t before, uint32_t on, uint32_t off, uint32_t toggle) {
