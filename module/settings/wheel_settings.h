@@ -139,6 +139,13 @@ struct WheelSettings {
     RouteSettings Routes[RouteCount];
 };
 
+// Accelerate multiplies the events of quick turns, and only FastWithin makes
+// a turn quick: a route accelerates with Accelerate 2 or more and FastWithin
+// set.
+inline bool Accelerates(const WheelSettings& settings, const RouteSettings& route) {
+    return route.Accelerate > 1 && settings.FastWithin;
+}
+
 // Every key the file may hold, in the order of SettingsKeys: the module's
 // own keys, under [Config] alone, then each route's, under [Config] for the
 // main route and under a held route's own section.

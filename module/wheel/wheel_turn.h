@@ -84,7 +84,7 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
         const RouteSettings& r = settings.Routes[route];
         if (route != MainRoute && r.Exists)
             state.heldRouteFlags |= RouteTable[route].keyFlag;
-        if (r.Steps == StepEachNotch || (r.Accelerate > 1 && settings.FastWithin))
+        if (r.Steps == StepEachNotch || Accelerates(settings, r))
             state.manyStepRoutes |= WORD(1u << route);
         state.last[route].seen = false;
         state.last[route].counted = false;

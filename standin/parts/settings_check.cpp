@@ -590,7 +590,7 @@ void CheckSteps(const WheelSettings& s, const ParsedSettings& parsed, Findings& 
         if (accelerate && r.Accelerate == 1)
             findings.Note(accelerate, "Accelerate is 1" + in + ", which is off, as 0 is: 2 to 16 multiply "
                                       "the events of a quick spin");
-        if (accelerate && r.Accelerate > 1 && !s.FastWithin)
+        if (accelerate && r.Accelerate > 1 && !Accelerates(s, r))
             findings.Warn(accelerate, "Accelerate is " + std::to_string(r.Accelerate) + in +
                                           ", but FastWithin is 0: without it no turn is quick, so "
                                           "Accelerate does nothing; set FastWithin=100 or so in [Config]");
