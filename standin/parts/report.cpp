@@ -124,22 +124,6 @@ std::string FastSpin(const WheelSettings& s, int route) {
            words(once);
 }
 
-// What the last start found of the settings file, and what applies.
-std::string ReadingState(SettingsReading reading) {
-    switch (reading) {
-    case SettingsRead: return ", found";
-    case SettingsFileMissing: return ", not there: the defaults apply";
-    case SettingsFileEmpty: return ", found but empty: the defaults apply";
-    case SettingsFileUnreadable:
-        return ", found but it cannot be read (another program holds it open, or it is a "
-               "folder): the defaults apply";
-    case SettingsFileKeptChanging:
-        return ", saved again each time it was read: its last reading applies";
-    case NoSettingsFileNamed: break;
-    }
-    return "";
-}
-
 // The results, one a line, after the action's own text.
 std::string Lines(const std::string& what, const std::vector<std::string>& results) {
     std::string line = what;
@@ -167,10 +151,10 @@ std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::
 std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     std::vector<std::string> lines;
     if (file.path.empty())
-        lines.push_back("Settings: none: the module's path is too long to name a settings file"
-                        " beside it, so the defaults apply");
+        lines.push_back("Settings: none: " + ReadingWords(NoSettingsFileNamed) + ", so " +
+                        WhatApplies(NoSettingsFileNamed));
     else
-        lines.push_back("Settings: " + file.path + ReadingState(file.reading));
+        lines.push_back("Settings: " + file.path + ", " + ReadingState(file.reading));
     const WheelSettings& s = file.values;
     std::string set = ModuleKeysSet(s);
     lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
@@ -356,9 +340,9 @@ std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult
                         "its settings file alone:");
     std::string heading = loaded ? "Check:    " : "          ";
     const std::vector<std::string>& warnings = result.warnings;
+    std::string missing = file.found || file.path.empty() ? "" : " (" + ReadingState(SettingsFileMissing) + ")";
     if (warnings.empty())
-        lines.push_back(heading + "nothing to report in " + subject +
-                        (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
+        lines.push_back(heading + "nothing to report in " + subject + missing);
     else
         lines.push_back(heading + std::to_string(warnings.size()) +
                         (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);
