@@ -10,10 +10,10 @@
 
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
+#include "standin/parts/host_actions.h"
 #include "standin/parts/host_services.h"
 #include "standin/parts/report.h"
 #include "standin/parts/settings_check.h"
-#include "standin/parts/host_actions.h"
 #include "standin/parts/text.h"
 
 namespace standin {

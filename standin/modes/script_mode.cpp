@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "module/binding/host_interface.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
+#include "standin/parts/host_actions.h"
 #include "standin/parts/report.h"
 #include "standin/parts/settings_check.h"
 #include "standin/parts/settings_parse.h"
-#include "standin/parts/host_actions.h"
 #include "standin/parts/text.h"
 
 namespace standin {
@@ -81,6 +82,15 @@ std::string HeldWords() {
     for (int route = CtrlRoute; route < RouteCount; ++route)
         words.push_back(RouteTable[route].scriptWord);
     return JoinWords(words, "and");
+}
+
+// "2 and 5": the gauge routines that take a value.
+std::string ValueRoutines() {
+    std::vector<std::string> numbers;
+    for (int routine = 1; routine <= GaugeRoutineCount; ++routine)
+        if (GaugeRoutineTakesValue(routine))
+            numbers.push_back(std::to_string(routine));
+    return JoinWords(numbers, "and");
 }
 
 // "on, off, toggle or reload".
@@ -157,12 +167,13 @@ bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& wh
     }
     if (name == "gauge") {
         line.kind = LineKind::Gauge;
-        if (arguments < 1 || arguments > 2 || !ParseNumber(words[1], 1, 7, number)) {
-            why = "gauge needs a routine number from 1 to 7, and a value for routines 2 and 5";
+        if (arguments < 1 || arguments > 2 || !ParseNumber(words[1], 1, GaugeRoutineCount, number)) {
+            why = "gauge needs a routine number from 1 to " + std::to_string(GaugeRoutineCount) +
+                  ", and a value for routines " + ValueRoutines();
             return false;
         }
         line.number = uint32_t(number);
-        bool takesValue = number == 2 || number == 5;
+        bool takesValue = GaugeRoutineTakesValue(int(number));
         if (takesValue != (arguments == 2) ||
             (takesValue && !ParseNumber(words[2], 0, 4294967295LL, number))) {
             why = takesValue ? "gauge routine " + words[1] + " needs a value from 0 to 4294967295"
@@ -363,7 +374,7 @@ ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module) {
         return StopModule(module, "stop");
     case LineKind::Gauge: {
         std::string what = "gauge " + std::to_string(line.number);
-        if (line.number == 2 || line.number == 5)
+        if (GaugeRoutineTakesValue(int(line.number)))
             what += " " + std::to_string(line.value);
         module.CallGaugeRoutine(int(line.number), line.value);
         return FinishAction(module, what);
