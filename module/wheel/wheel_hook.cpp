@@ -9,13 +9,6 @@
 
 namespace {
 
-// A lambda rather than a function, so that the turn rule can inline it.
-constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
-
-}  // namespace
-
-namespace {
-
 // Sends the events; false once a start or a stop came during a send, after
 // which nothing more of the message is sent.
 inline bool SendEvents(const TurnEvents& events, uint32_t lifetime) {

@@ -97,11 +97,17 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.keptBack.waiting = false;
 }
 
+// Whether Alt is held, as the keyboard state of the message's thread has it:
+// the wheel message carries no flag for Alt. The hook and the stand-in
+// host's follower hand it to the rule; a lambda rather than a function, so
+// that the rule can inline it.
+inline constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
+
 // The first held route whose key or button is held, else the main route while
 // its modifier is held; -1 for none. Without held routes this is the modifier
 // test alone; the keyboard is asked about Alt only when it matters.
-template <typename AltHeld>
-int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltHeld altHeld) {
+template <typename AltTest>
+int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld) {
     WORD held = keys & state.heldRouteFlags;
     if (held | state.altRouteExists) {
         for (int route = CtrlRoute; route < RouteCount; ++route)
@@ -240,9 +246,9 @@ __attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& 
 // (with the route's PassOn off) only when the module acts on it: when it sends
 // an event, in notch mode when it adds to the sum, or when ReverseGuard keeps
 // it back.
-template <typename AltHeld>
+template <typename AltTest>
 Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
-                   AltHeld altHeld) {
+                   AltTest altHeld) {
     Turn turn;
     turn.outcome = ModifierNotHeld;
     turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld);

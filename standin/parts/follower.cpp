@@ -84,11 +84,10 @@ std::string Disagreement(const FollowedWheel& f) {
 // with Alt as the keyboard has it; a message only peeked at changes nothing,
 // as in the module.
 Turn Decide(const FollowedWheel& f) {
-    auto alt = [] { return GetKeyState(VK_MENU) < 0; };
     if (f.removed)
-        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, alt);
+        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, AltHeld);
     TurnState unchanged = Turns;
-    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, alt);
+    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, AltHeld);
 }
 
 LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
