@@ -268,7 +268,7 @@ void RaiseRoleEvent(HWND window, int role) {
     std::string what = std::string("key ") + SwitchRoles[role].liveKey + ": " + SwitchRoles[role].word;
     if (role == ReloadRole && !event) {
         ShowAction(window, RefusedAction(*Current, what, "there is no reload event, as the settings say "
-                                     "ReloadSettings=0: press R to stop and start the module"));
+                                       "ReloadSettings=0: press R to stop and start the module"));
         return;
     }
     ActionResult action = RaiseEvent(*Current, event, what + " " + std::to_string(event));

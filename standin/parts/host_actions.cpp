@@ -1,5 +1,6 @@
 #include "standin/parts/host_actions.h"
 
+#include "hostkit/keyboard.h"
 #include "standin/parts/follower.h"
 #include "standin/parts/host_services.h"
 #include "standin/parts/settings_check.h"
@@ -17,15 +18,6 @@ void Judge(const std::string& modulePath, ActionResult& action) {
     for (FollowedWheel& wheel : action.wheels)
         Judge(modulePath, wheel.reloads);
     Judge(modulePath, action.reloads);
-}
-
-// Turns the wheel with Alt held or not, as the thread's keyboard state says.
-void HoldAlt(bool held) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = held ? 0x80 : 0;
-    keys[VK_LMENU] = held ? 0x80 : 0;
-    SetKeyboardState(keys);
 }
 
 }  // namespace
@@ -58,17 +50,17 @@ ActionResult RaiseEvent(ModuleUnderTest& module, uint32_t event, const std::stri
 }
 
 ActionResult TurnWheel(ModuleUnderTest& module, int32_t delta, WORD keys, bool alt, bool peek,
-                     const std::string& what) {
+                       const std::string& what) {
     // Retrieved on this thread: the host's hook follows what the module
     // does with it.
-    HoldAlt(alt);
+    hostkit::HoldAlt(alt);
     const WPARAM wParam = MAKEWPARAM(keys, WORD(delta));
     PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
     MSG msg = {};
     if (peek)
         PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);
     PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE);
-    HoldAlt(false);
+    hostkit::HoldAlt(false);
     return FinishAction(module, what);
 }
 

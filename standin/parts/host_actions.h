@@ -28,7 +28,7 @@ ActionResult RaiseEvent(ModuleUnderTest& module, uint32_t event, const std::stri
 // A wheel message posted to this thread and retrieved, with the keys and
 // buttons held (MK_SHIFT, ...) and Alt; peeked at first when peek.
 ActionResult TurnWheel(ModuleUnderTest& module, int32_t delta, WORD keys, bool alt, bool peek,
-                     const std::string& what);
+                       const std::string& what);
 
 // Ends an action done by the caller (a call into the module, a wait): what
 // the module did since the last action ended, and what the check says of
