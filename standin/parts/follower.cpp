@@ -100,8 +100,8 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     f.removed = (removal & PM_REMOVE) != 0;
     f.window = msg->hwnd;
     if (f.window) {
-        wchar_t name[257];
-        int n = GetClassNameW(f.window, name, 257);
+        wchar_t name[ClassNameBuffer];
+        int n = GetClassNameW(f.window, name, ClassNameBuffer);
         f.windowClass = Utf8(name, size_t(n > 0 ? n : 0));
     }
     f.started = Started;
