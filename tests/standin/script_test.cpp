@@ -92,6 +92,8 @@ struct SavedScript {
 const SavedScript SavedScripts[] = {
     {"byte-order mark", "\xEF\xBB\xBFstart\r\nwheel 120\r\n", 0,
      "wheel +120                -> Throttle, forward slow (65600)"},
+    // Split as the settings file is: a lone CR ends a line too.
+    {"lone CRs", "start\r\rwheel 120\rwhel\r", 3, "script.txt:4: unknown step \"whel\""},
     {"UTF-16", std::string("\xFF\xFEs\0t\0a\0r\0t\0", 12), 3,
      "the script is saved as UTF-16 or holds NUL bytes; save it as plain text"},
     {"a NUL byte", std::string("start\nwheel 1\x00" "20\n", 15), 3,
