@@ -18,7 +18,7 @@
 namespace fake {
 namespace {
 
-// Sixteen short walks rather than a few long ones, so that the test runner
+// Many short walks rather than a few long ones, so that the test runner
 // takes them side by side and none comes near its time limit.
 const int WalkCount = 50;
 const int StepsPerWalk = 2000;  // 100,000 steps in all
