@@ -37,7 +37,7 @@ const DirectMix Mixes[] = {
     // goal, as the events are the host's work.
     {"wheel 360, Steps, Accelerate", WM_MOUSEWHEEL, 360, 0,
      "[Config]\nSteps=Each\nAccelerate=4\nFastWithin=60\n", 0, false, 1, 0},
-    // Each tick back is held, and forgotten at the next one forward.
+    // Each tick back is kept back, and forgotten at the next one forward.
     {"wheel, ReverseGuard, 1 in 5", WM_MOUSEWHEEL, 120, 0, "[Config]\nReverseGuard=80\n", 6, false, 1, 5},
     // A question to the system's server each message, about 10 us under Wine.
     {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true, 1000, 0},

@@ -71,7 +71,7 @@ const Mix Mixes[] = {
     // times 4, capped at MaxSteps' 8 events.
     {"Steps, Accelerate, 360s", 1, SpinDeltas, 1, 0,
      "[Config]\nSteps=Each\nAccelerate=4\nFastWithin=60\n", false, true},
-    // Each tick back is held, and forgotten at the next one forward.
+    // Each tick back is kept back, and forgotten at the next one forward.
     {"ReverseGuard, 1 in 5 back", 1, StrayTickDeltas, 5, 0, "[Config]\nReverseGuard=80\n", false, true},
     {"routes, Shift held", 1, Notches, 2, MK_SHIFT,
      "[Config]\n[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\n",

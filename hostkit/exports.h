@@ -40,8 +40,9 @@ void HandOver(const Exports& exports, StartWay way, void* table);
 // DLLStop, or the init and deinit routines Linkage holds.
 Routine StartRoutine(const Exports& exports, StartWay way);
 Routine StopRoutine(const Exports& exports, StartWay way);
-// Calls routine 1 to 7 of the gauge Linkage offers (2 and 5 with the
-// value); false when there is no Linkage or no such routine.
+// Calls routine 1 to 7 of the gauge Linkage offers, with the value for
+// those that take one (GaugeRoutineTakesValue); false when there is no
+// Linkage or no such routine.
 bool CallGaugeRoutine(const Exports& exports, int routine, uint32_t value);
 
 }  // namespace hostkit

@@ -48,16 +48,25 @@ struct Table {
     void* entries[ServiceTableSize];
 };
 
+// Each gauge routine's entry: with the value for the routines that take one.
+template <int T, int Routine>
+void* GaugeServiceOf() {
+    constexpr int entry = GaugeRoutineEntries[Routine - 1];
+    if constexpr (GaugeRoutineTakesValue(Routine))
+        return reinterpret_cast<void*>(&GaugeValueService<T, entry>);
+    else
+        return reinterpret_cast<void*>(&GaugeService<T, entry>);
+}
+
+template <int T, int... Index>
+void SetGaugeServices(Table& table, std::integer_sequence<int, Index...>) {
+    ((table.entries[GaugeRoutineEntries[Index]] = GaugeServiceOf<T, Index + 1>()), ...);
+}
+
 template <int T, int... E>
 Table MakeTable(std::integer_sequence<int, E...>) {
     Table table = {{reinterpret_cast<void*>(&Unexpected<T, E>)...}};
-    table.entries[GaugeRoutine1Entry] = reinterpret_cast<void*>(&GaugeService<T, GaugeRoutine1Entry>);
-    table.entries[GaugeRoutine2Entry] = reinterpret_cast<void*>(&GaugeValueService<T, GaugeRoutine2Entry>);
-    table.entries[GaugeRoutine3Entry] = reinterpret_cast<void*>(&GaugeService<T, GaugeRoutine3Entry>);
-    table.entries[GaugeRoutine4Entry] = reinterpret_cast<void*>(&GaugeService<T, GaugeRoutine4Entry>);
-    table.entries[GaugeRoutine5Entry] = reinterpret_cast<void*>(&GaugeValueService<T, GaugeRoutine5Entry>);
-    table.entries[GaugeRoutine6Entry] = reinterpret_cast<void*>(&GaugeService<T, GaugeRoutine6Entry>);
-    table.entries[GaugeRoutine7Entry] = reinterpret_cast<void*>(&GaugeService<T, GaugeRoutine7Entry>);
+    SetGaugeServices<T>(table, std::make_integer_sequence<int, GaugeRoutineCount>());
     table.entries[SendEventEntry] = reinterpret_cast<void*>(&SendEvent<T>);
     table.entries[RegisterEventHandlerEntry] = reinterpret_cast<void*>(&RegisterHandler<T>);
     table.entries[UnregisterEventHandlerEntry] = reinterpret_cast<void*>(&UnregisterHandler<T>);

@@ -6,12 +6,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "module/host/host_interface.h"
 
 struct GaugeHeader;
 
 // 64 words: the host's element record is longer than the words fixed here,
-// and a host reading all of it finds zeros.
+// and a host that reads all of it finds zeros.
 struct ElementRecord {
     uint32_t word0;
     uint32_t bitmapResource;  // word 1
@@ -25,19 +27,23 @@ static_assert(sizeof(ElementRecord) == 64 * 4, "element record is 64 words");
 
 typedef void(__stdcall* GaugeRoutine)();
 typedef void(__stdcall* GaugeValueRoutine)(uint32_t value);
+// Routine n of the header, as the host calls it: with the value for the
+// routines that take one (GaugeRoutineTakesValue).
+template <int n>
+using GaugeRoutineOf = std::conditional_t<GaugeRoutineTakesValue(n), GaugeValueRoutine, GaugeRoutine>;
 
 // 64 words, for the same reason.
 struct GaugeHeader {
     uint32_t word0;
     const char* name;
     ElementRecord* const* elements;  // null-terminated list
-    GaugeRoutine routine1;
-    GaugeValueRoutine routine2;
-    GaugeRoutine routine3;
-    GaugeRoutine routine4;
-    GaugeValueRoutine routine5;
-    GaugeRoutine routine6;
-    GaugeRoutine routine7;
+    GaugeRoutineOf<1> routine1;
+    GaugeRoutineOf<2> routine2;
+    GaugeRoutineOf<3> routine3;
+    GaugeRoutineOf<4> routine4;
+    GaugeRoutineOf<5> routine5;
+    GaugeRoutineOf<6> routine6;
+    GaugeRoutineOf<7> routine7;
     uint32_t word10;
     uint32_t word11;
     uint32_t padding[52];

@@ -309,7 +309,7 @@ uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSo
     case MainRouteOnly: return route == MainRoute ? info.fallback : 0;
     case LeverEvent: break;
     }
-    int lever = readSoFar.Lever != NoLever ? readSoFar.Lever : route == MainRoute ? ThrottleLever : NoLever;
+    int lever = RouteLever(route, readSoFar);
     if (lever != NoLever)
         return Levers[lever].events[info.turn];
     // A held route that names only Forward and Back sends those for every turn.

@@ -139,6 +139,13 @@ struct WheelSettings {
     RouteSettings Routes[RouteCount];
 };
 
+// Accelerate multiplies the events of quick turns, and only FastWithin makes
+// a turn quick: a route accelerates with Accelerate 2 or more and FastWithin
+// set.
+inline bool Accelerates(const WheelSettings& settings, const RouteSettings& route) {
+    return route.Accelerate > 1 && settings.FastWithin;
+}
+
 // Every key the file may hold, in the order of SettingsKeys: the module's
 // own keys, under [Config] alone, then each route's, under [Config] for the
 // main route and under a held route's own section.
@@ -231,6 +238,13 @@ SettingsKey EventKeyOf(int turn);
 // route of a RouteKey.
 uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route = MainRoute);
 
+// The lever a route's events come from where its event keys do not set
+// them: the one it names; else the throttle on the main route, and no lever
+// (NoLever) on a held one.
+inline int RouteLever(int route, const RouteSettings& settings) {
+    return settings.Lever != NoLever ? settings.Lever : route == MainRoute ? ThrottleLever : NoLever;
+}
+
 // What a key of a route is when the file does not set it, given what the
 // route has read so far (its lever, and its slow events for a fast one).
 uint32_t KeyDefaultValue(SettingsKey key, int route, const RouteSettings& readSoFar);
@@ -254,6 +268,31 @@ inline uint32_t RoleEvent(const WheelSettings& settings, int role) {
     return KeyValue(settings, SwitchRoles[role].key);
 }
 
+// The roles an event plays, a bit (RoleBit) for each: one event may play
+// several. A switch's event may be any number, 0 too; the reload's 0 is
+// none, as ReloadSettings=0 means no event reads the file again.
+constexpr unsigned RoleBit(int role) { return 1u << role; }
+constexpr unsigned SwitchBits = RoleBit(OnRole) | RoleBit(OffRole) | RoleBit(ToggleRole);
+inline unsigned RolesOf(const WheelSettings& settings, uint32_t event) {
+    unsigned roles = 0;
+    for (int role = OnRole; role < RoleCount; ++role)
+        if (event == RoleEvent(settings, role) && (event || role != ReloadRole))
+            roles |= RoleBit(role);
+    return roles;
+}
+
+// The control's switch after an event that plays these roles, from the
+// switch before it: each role in the order of SwitchRoles, on, off, then
+// over, so that an event that is both on and off leaves it off; the reload
+// leaves the switch as it is.
+inline int32_t SwitchedState(unsigned roles, int32_t before) {
+    int32_t after = before;
+    for (int role = OnRole; role < ReloadRole; ++role)
+        if (roles & RoleBit(role))
+            after = role == OnRole ? 1 : role == OffRole ? 0 : !after;
+    return after;
+}
+
 // The settings file of a module: the file name's extension (only a dot after
 // the last separator counts) becomes ".ini", or ".ini" is appended. False when
 // the result would not fit in PathCapacity, since a cut path names some other
@@ -274,6 +313,10 @@ enum SettingsReading {
     SettingsFileKeptChanging,  // saved again during every reading, or never quiet for long enough
 };
 constexpr int SettingsReadingCount = SettingsFileKeptChanging + 1;
+
+// A reload puts in use only settings it read from a file; after any other
+// reading it keeps the settings in use, sums and all.
+inline bool ReloadKeepsSettings(SettingsReading found) { return found != SettingsRead; }
 
 // When a file is read: at a start or at a reload. Both read it by one rule,
 // as it follows a save within moments: once it is quiet, its stamp

@@ -92,7 +92,7 @@ SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at) {
     // threads take their time side by side.
     WheelSettings read;
     SettingsPublished done = {ReadModuleSettings(module, read, at), false};
-    if (at == AtReload && done.reading.found != SettingsRead)
+    if (at == AtReload && ReloadKeepsSettings(done.reading.found))
         return done;
     // A reading overtaken by a later one is in use all the same: the later
     // one read the file after it.

@@ -9,13 +9,6 @@
 
 namespace {
 
-// A lambda rather than a function, so that the turn rule can inline it.
-constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
-
-}  // namespace
-
-namespace {
-
 // Sends the events; false once a start or a stop came during a send, after
 // which nothing more of the message is sent.
 inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
@@ -50,8 +43,8 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         return;
     }
     // Every event of the message is decided and all state (sums, last turns,
-    // the streak, a held message) settled by TranslateTurn before the first
-    // send: a host that removes messages inside its send-event service
+    // the streak, a message kept back) settled by TranslateTurn before the
+    // first send: a host that removes messages inside its send-event service
     // enters this hook again from there, and each of those messages then
     // counts on the state this one left, in order; a reload there changes
     // nothing of this message. Nothing here may change after the first send.
@@ -68,7 +61,7 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (removed) {
         uint32_t startsAndStops = StartsAndStopsSoFar();
-        if (SendEvents(turn.held, startsAndStops))
+        if (SendEvents(turn.keptBack, startsAndStops))
             SendEvents(turn.own, startsAndStops);
     }
     EndHookRead(in, owned);

@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include "module/settings/wheel_settings.h"
-
 extern "C" {
 // The hook procedure Windows calls for every message the thread retrieves.
 LRESULT CALLBACK WheelHookProc(int code, WPARAM removal, LPARAM message);

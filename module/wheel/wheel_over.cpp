@@ -2,15 +2,12 @@
 
 namespace {
 
-// Class names are at most 256 characters. They are compared as the module
-// compares every name (SameName): the system's locale-aware compare costs a
-// third of a microsecond a name, and a message's window is compared with
-// every class of the list.
-constexpr int LongestClassName = 257;
-
+// Class names are compared as the module compares every name (SameName):
+// the system's locale-aware compare costs a third of a microsecond a name,
+// and a message's window is compared with every class of the list.
 LeftAlone ClassOf(const WheelSettings& settings, HWND window) {
-    WCHAR name[LongestClassName];
-    if (!GetClassNameW(window, name, LongestClassName))
+    WCHAR name[ClassNameBuffer];
+    if (!GetClassNameW(window, name, ClassNameBuffer))
         return {NotLeftAlone, 0, nullptr};
     for (int c = 0; c < LeftAloneClassCount; ++c)
         if (SameName(name, LeftAloneClasses[c].name))

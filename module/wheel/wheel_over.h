@@ -11,6 +11,10 @@
 
 #include "module/settings/wheel_settings.h"
 
+// Class names are at most 256 characters: a buffer for GetClassNameW that
+// holds any of them, the terminating zero included.
+constexpr int ClassNameBuffer = 257;
+
 // The window classes the wheel is left alone over, when the message's window
 // or one of its parents up to its top-level window is of one (compared
 // without case), with the words the stand-in host uses for them.

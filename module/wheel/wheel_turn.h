@@ -35,13 +35,13 @@ struct TurnState {
         bool countedForward;
         DWORD countedTime;
     } last[RouteCount];
-    // ReverseGuard: the one message held, its delta as the route turns it.
+    // ReverseGuard: the one message kept back, its delta as the route turns it.
     struct {
         bool waiting;
         int route;
         int32_t delta;
         DWORD time;
-    } held;
+    } keptBack;
 };
 
 enum TurnOutcome {
@@ -50,14 +50,14 @@ enum TurnOutcome {
     NoEventThatWay,   // notch mode: the route sends nothing for either turn that way
     PartOfANotch,     // notch mode: added to the sum, which holds no whole notch
     Turned,
-    HeldBack,         // ReverseGuard: a lone turn the other way, held until the next one counted
+    KeptBack,         // ReverseGuard: a lone turn the other way, kept back until the next one counted
 };
 
-// What became of a message ReverseGuard held, at the next message counted.
-enum HeldFate : uint8_t {
-    NoneHeld,      // no message was held
-    HeldCountsNow, // confirmed: it counts first, as of the time it came
-    HeldForgotten,
+// What became of a message ReverseGuard kept back, at the next message counted.
+enum KeptBackFate : uint8_t {
+    NoneKeptBack,       // no message was kept back
+    KeptBackCountsNow,  // confirmed: it counts first, as of the time it came
+    KeptBackForgotten,
 };
 
 // The events of one message: count times the one event; a count of 0 sends nothing.
@@ -69,14 +69,14 @@ struct TurnEvents {
 struct Turn {
     TurnOutcome outcome;
     int route;            // the route that took the message, or -1
-    TurnEvents held;      // HeldCountsNow: the held message's events, sent first
+    TurnEvents keptBack;  // KeptBackCountsNow: the kept-back message's events, sent first
     TurnEvents own;       // this message's
     bool withhold;        // the message reaches the simulator as WM_NULL
-    HeldFate heldFate;
+    KeptBackFate keptBackFate;
 };
 
 // Every start and every reload begins with no sums, no last turns, no streak
-// and nothing held.
+// and nothing kept back.
 inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.heldRouteFlags = 0;
     state.manyStepRoutes = 0;
@@ -84,7 +84,7 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
         const RouteSettings& r = settings.Routes[route];
         if (route != MainRoute && r.Exists)
             state.heldRouteFlags |= RouteTable[route].keyFlag;
-        if (r.Steps == StepEachNotch || (r.Accelerate > 1 && settings.FastWithin))
+        if (r.Steps == StepEachNotch || Accelerates(settings, r))
             state.manyStepRoutes |= WORD(1u << route);
         state.last[route].seen = false;
         state.last[route].counted = false;
@@ -94,14 +94,20 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.quickRoute = MainRoute;
     state.notchSum = 0;
     state.sumRoute = MainRoute;
-    state.held.waiting = false;
+    state.keptBack.waiting = false;
 }
+
+// Whether Alt is held, as the keyboard state of the message's thread has it:
+// the wheel message carries no flag for Alt. The hook and the stand-in
+// host's follower hand it to the rule; a lambda rather than a function, so
+// that the rule can inline it.
+inline constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
 
 // The first held route whose key or button is held, else the main route while
 // its modifier is held; -1 for none. Without held routes this is the modifier
 // test alone; the keyboard is asked about Alt only when it matters.
-template <typename AltHeld>
-int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltHeld altHeld) {
+template <typename AltTest>
+int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld) {
     WORD held = keys & state.heldRouteFlags;
     if (held | state.altRouteExists) {
         for (int route = CtrlRoute; route < RouteCount; ++route)
@@ -198,36 +204,36 @@ inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettin
     return Turned;
 }
 
-// A held message that counts now: rare, so called rather than inlined.
-__attribute__((noinline)) inline void CountHeldMessage(const WheelSettings& settings, TurnState& state,
+// A kept-back message that counts now: rare, so called rather than inlined.
+__attribute__((noinline)) inline void CountKeptBackMessage(const WheelSettings& settings, TurnState& state,
                                                        int route, int32_t delta, DWORD time,
                                                        TurnEvents& events) {
     CountMessage(settings, state, route, delta, time, events);
 }
 
 // ReverseGuard, for a message the module counts: true when the message is
-// held, a lone turn the other way within ReverseGuard of the last message
-// counted on its route. A message held before is decided first: one the same
-// way on the same route within ReverseGuard of it counts now, before this
-// one (its events in turn.held); any other forgets it.
+// kept back, a lone turn the other way within ReverseGuard of the last
+// message counted on its route. A message kept back before is decided first:
+// one the same way on the same route within ReverseGuard of it counts now,
+// before this one (its events in turn.keptBack); any other forgets it.
 // Out of line: only ReverseGuard calls it.
 __attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings,
                                                            TurnState& state, int32_t delta, DWORD time,
                                                            Turn& turn) {
     bool forward = delta >= 0;
-    auto& held = state.held;
-    if (held.waiting) {
-        held.waiting = false;
-        bool confirms = held.route == turn.route && (held.delta >= 0) == forward &&
-                        DWORD(time - held.time) <= settings.ReverseGuard;
-        turn.heldFate = confirms ? HeldCountsNow : HeldForgotten;
+    auto& kept = state.keptBack;
+    if (kept.waiting) {
+        kept.waiting = false;
+        bool confirms = kept.route == turn.route && (kept.delta >= 0) == forward &&
+                        DWORD(time - kept.time) <= settings.ReverseGuard;
+        turn.keptBackFate = confirms ? KeptBackCountsNow : KeptBackForgotten;
         if (confirms)
-            CountHeldMessage(settings, state, turn.route, held.delta, held.time, turn.held);
+            CountKeptBackMessage(settings, state, turn.route, kept.delta, kept.time, turn.keptBack);
     }
     auto& last = state.last[turn.route];
-    if (turn.heldFate != HeldCountsNow && last.counted && last.countedForward != forward &&
+    if (turn.keptBackFate != KeptBackCountsNow && last.counted && last.countedForward != forward &&
         DWORD(time - last.countedTime) <= settings.ReverseGuard) {
-        held = {true, turn.route, delta, time};
+        kept = {true, turn.route, delta, time};
         return true;
     }
     last.counted = true;
@@ -238,19 +244,20 @@ __attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& 
 
 // wParam and time as the retrieved message has them. A message is withheld
 // (with the route's PassOn off) only when the module acts on it: when it sends
-// an event, in notch mode when it adds to the sum, or when ReverseGuard holds it.
-template <typename AltHeld>
+// an event, in notch mode when it adds to the sum, or when ReverseGuard keeps
+// it back.
+template <typename AltTest>
 Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
-                   AltHeld altHeld) {
+                   AltTest altHeld) {
     Turn turn;
     turn.outcome = ModifierNotHeld;
     turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld);
-    turn.held.event = 0;
-    turn.held.count = 0;
+    turn.keptBack.event = 0;
+    turn.keptBack.count = 0;
     turn.own.event = 0;
     turn.own.count = 0;
     turn.withhold = false;
-    turn.heldFate = NoneHeld;
+    turn.keptBackFate = NoneKeptBack;
     if (turn.route < 0)
         return turn;
     const RouteSettings& route = settings.Routes[turn.route];
@@ -274,12 +281,12 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
         uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
         bool counts = settings.Notch || TurnEvent(settings, state, turn.route, delta >= 0, size, time, quick);
         if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
-            turn.outcome = HeldBack;
+            turn.outcome = KeptBack;
             turn.withhold = !route.PassOn;
             return turn;
         }
     }
     turn.outcome = CountMessage(settings, state, turn.route, delta, time, turn.own);
-    turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.held.event);
+    turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
     return turn;
 }

@@ -10,10 +10,10 @@
 
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
+#include "standin/parts/host_actions.h"
 #include "standin/parts/host_services.h"
 #include "standin/parts/report.h"
 #include "standin/parts/settings_check.h"
-#include "standin/parts/steps.h"
 #include "standin/parts/text.h"
 
 namespace standin {
@@ -246,8 +246,8 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
-void ShowStep(HWND window, const StepResult& step) {
-    for (const std::string& line : DescribeStep(step, SettingsInEffect().values))
+void ShowAction(HWND window, const ActionResult& action) {
+    for (const std::string& line : DescribeAction(action, SettingsInEffect().values))
         Show(window, line);
 }
 
@@ -267,19 +267,19 @@ void RaiseRoleEvent(HWND window, int role) {
     uint32_t event = RoleEvent(SettingsInEffect().values, role);
     std::string what = std::string("key ") + SwitchRoles[role].liveKey + ": " + SwitchRoles[role].word;
     if (role == ReloadRole && !event) {
-        ShowStep(window, RefusedStep(*Current, what, "there is no reload event, as the settings say "
-                                     "ReloadSettings=0: press R to stop and start the module"));
+        ShowAction(window, RefusedAction(*Current, what, "there is no reload event, as the settings say "
+                                       "ReloadSettings=0: press R to stop and start the module"));
         return;
     }
-    StepResult step = RaiseEvent(*Current, event, what + " " + std::to_string(event));
+    ActionResult action = RaiseEvent(*Current, event, what + " " + std::to_string(event));
     if (role == ReloadRole)
         ChangeNoted = false;  // read again, so a later edit is said anew
-    ShowStep(window, step);
+    ShowAction(window, action);
 }
 
 void Restart(HWND window) {
-    ShowStep(window, StopModule(*Current, "key R: stop"));
-    ShowStep(window, StartModule(*Current, "key R: start"));
+    ShowAction(window, StopModule(*Current, "key R: stop"));
+    ShowAction(window, StartModule(*Current, "key R: start"));
     ShowSettings(window);
     ChangeNoted = false;
 }
@@ -303,9 +303,9 @@ void NoteSettingsChange(HWND window) {
 // in the main loop or in a modal one (while the window is moved or sized);
 // peeks change nothing and are not shown.
 void ShowFollowed(HWND window) {
-    for (const StepResult& step : RetrievedWheels(*Current)) {
-        int delta = GET_WHEEL_DELTA_WPARAM(step.wheels[0].wParam);
-        ShowStep(window, step);
+    for (const ActionResult& action : RetrievedWheels(*Current)) {
+        int delta = GET_WHEEL_DELTA_WPARAM(action.wheels[0].wParam);
+        ShowAction(window, action);
         TakeNewEvents();
         std::string note = PartNotchNote(SettingsInEffect().values, delta, PartNotchNoted);
         if (!note.empty())
@@ -383,7 +383,7 @@ int LiveMode(const ModeOptions& options) {
     PlaceList(window);
     ShowSettings(window);
     // The window's thread is the one the simulator would start the module on.
-    ShowStep(window, StartModule(module, "start"));
+    ShowAction(window, StartModule(module, "start"));
     SetTimer(window, SettingsTimer, 1000, nullptr);
     SetTimer(window, FollowTimer, 200, nullptr);
     SetForegroundWindow(window);
@@ -399,7 +399,7 @@ int LiveMode(const ModeOptions& options) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    PrintLines(DescribeStep(StopModule(module, "stop"), SettingsInEffect().values));
+    PrintLines(DescribeAction(StopModule(module, "stop"), SettingsInEffect().values));
     return Done;
 }
 

@@ -27,7 +27,8 @@ struct ModeOptions {
 int CheckMode(const ModeOptions& options);
 // --live: a window over which real wheel turns reach the module.
 int LiveMode(const ModeOptions& options);
-// --script FILE: the steps in the file, checked whole before any step runs.
+// --script FILE: the lines of the file, each an action of the host, checked
+// whole before any line runs.
 int ScriptMode(const ModeOptions& options);
 // --demo: the built-in demonstration, a script true to the settings in effect.
 int DemoMode(const ModeOptions& options);

@@ -1,5 +1,5 @@
-// Script mode: one step a line, checked whole before any step runs; and the
-// built-in demonstration, a script of its own.
+// Script mode: one action of the host a line, the script checked whole
+// before any line runs; and the built-in demonstration, a script of its own.
 #include <windows.h>
 
 #include <cctype>
@@ -9,18 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "module/host/host_interface.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
+#include "standin/parts/host_actions.h"
 #include "standin/parts/report.h"
 #include "standin/parts/settings_check.h"
 #include "standin/parts/settings_parse.h"
-#include "standin/parts/steps.h"
 #include "standin/parts/text.h"
 
 namespace standin {
 namespace {
 
-enum class StepKind {
+enum class LineKind {
     Wheel,
     Peek,  // a wheel message peeked at, then removed
     Wait,
@@ -35,12 +36,12 @@ enum class StepKind {
     Comment,  // a whole-line comment, shown in the log as it stands
 };
 
-// An event step names a number, or a switching role (SwitchRoles).
+// An event line names a number, or a switching role (SwitchRoles).
 constexpr int NoRole = -1;
 
-struct Step {
-    StepKind kind = StepKind::Comment;
-    int line = 0;
+struct ScriptLine {
+    LineKind kind = LineKind::Comment;
+    int lineNumber = 0;
     int32_t delta = 0;  // wheel
     WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
     bool alt = false;   // wheel: Alt held on the keyboard
@@ -50,7 +51,8 @@ struct Step {
     std::string text;     // comment
 };
 
-const char StepNames[] =
+// The words a line may begin with.
+const char LineWords[] =
     "wheel, peek, wait, event, reload, start, stop, SetControlActive, SetControlInactive, "
     "ToggleControl, IsControlActive, gauge";
 
@@ -82,6 +84,15 @@ std::string HeldWords() {
     return JoinWords(words, "and");
 }
 
+// "2 and 5": the gauge routines that take a value.
+std::string ValueRoutines() {
+    std::vector<std::string> numbers;
+    for (int routine = 1; routine <= GaugeRoutineCount; ++routine)
+        if (GaugeRoutineTakesValue(routine))
+            numbers.push_back(std::to_string(routine));
+    return JoinWords(numbers, "and");
+}
+
 // "on, off, toggle or reload".
 std::string RoleWords() {
     std::vector<std::string> words;
@@ -90,37 +101,37 @@ std::string RoleWords() {
     return JoinWords(words, "or");
 }
 
-bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
+bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& why) {
     std::string name = Lower(words[0]);
     size_t arguments = words.size() - 1;
     long long number = 0;
     if (name == "wait") {
-        step.kind = StepKind::Wait;
+        line.kind = LineKind::Wait;
         if (arguments != 1 || !ParseNumber(words[1], 0, 60000, number)) {
             why = "wait needs a time in milliseconds, a whole number from 0 to 60000";
             return false;
         }
-        step.number = uint32_t(number);
+        line.number = uint32_t(number);
         return true;
     }
     if (name == "wheel" || name == "peek") {
-        step.kind = name == "wheel" ? StepKind::Wheel : StepKind::Peek;
+        line.kind = name == "wheel" ? LineKind::Wheel : LineKind::Peek;
         if (arguments < 1 || !ParseNumber(words[1], -32768, 32767, number)) {
             why = name + " needs a delta, a whole number from -32768 to 32767";
             if (arguments >= 1)
                 why += ", not " + Quoted(words[1]);
             return false;
         }
-        step.delta = int32_t(number);
+        line.delta = int32_t(number);
         for (size_t i = 2; i < words.size(); ++i) {
             std::string key = Lower(words[i]);
             int route = CtrlRoute;
             while (route < RouteCount && key != RouteTable[route].scriptWord)
                 ++route;
             if (route == AltRoute) {
-                step.alt = true;
+                line.alt = true;
             } else if (route < RouteCount) {
-                step.keys |= RouteTable[route].keyFlag;
+                line.keys |= RouteTable[route].keyFlag;
             } else {
                 why = name + " takes the held keys and buttons " + HeldWords() +
                       " after its delta, not " + Quoted(words[i]);
@@ -130,14 +141,14 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
         return true;
     }
     if (name == "event") {
-        step.kind = StepKind::Event;
+        line.kind = LineKind::Event;
         std::string word = arguments == 1 ? Lower(words[1]) : "";
         for (int role = OnRole; role < RoleCount; ++role)
             if (word == SwitchRoles[role].word)
-                step.role = role;
-        if (step.role == NoRole) {
+                line.role = role;
+        if (line.role == NoRole) {
             if (arguments == 1 && ParseNumber(words[1], 0, 4294967295LL, number)) {
-                step.number = uint32_t(number);
+                line.number = uint32_t(number);
             } else {
                 why = "event needs one event number from 0 to 4294967295, or " + RoleWords();
                 return false;
@@ -146,8 +157,8 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
         return true;
     }
     if (name == "reload") {
-        step.kind = StepKind::Event;
-        step.role = ReloadRole;
+        line.kind = LineKind::Event;
+        line.role = ReloadRole;
         if (arguments) {
             why = "reload takes nothing after it, not " + Quoted(words[1]);
             return false;
@@ -155,36 +166,37 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
         return true;
     }
     if (name == "gauge") {
-        step.kind = StepKind::Gauge;
-        if (arguments < 1 || arguments > 2 || !ParseNumber(words[1], 1, 7, number)) {
-            why = "gauge needs a routine number from 1 to 7, and a value for routines 2 and 5";
+        line.kind = LineKind::Gauge;
+        if (arguments < 1 || arguments > 2 || !ParseNumber(words[1], 1, GaugeRoutineCount, number)) {
+            why = "gauge needs a routine number from 1 to " + std::to_string(GaugeRoutineCount) +
+                  ", and a value for routines " + ValueRoutines();
             return false;
         }
-        step.number = uint32_t(number);
-        bool takesValue = number == 2 || number == 5;
+        line.number = uint32_t(number);
+        bool takesValue = GaugeRoutineTakesValue(int(number));
         if (takesValue != (arguments == 2) ||
             (takesValue && !ParseNumber(words[2], 0, 4294967295LL, number))) {
             why = takesValue ? "gauge routine " + words[1] + " needs a value from 0 to 4294967295"
                              : "gauge routine " + words[1] + " takes no value";
             return false;
         }
-        step.value = uint32_t(number);
+        line.value = uint32_t(number);
         return true;
     }
     const struct {
         const char* word;
-        StepKind kind;
+        LineKind kind;
     } plain[] = {
-        {"start", StepKind::Start},
-        {"stop", StepKind::Stop},
-        {"setcontrolactive", StepKind::SetControlActive},
-        {"setcontrolinactive", StepKind::SetControlInactive},
-        {"togglecontrol", StepKind::ToggleControl},
-        {"iscontrolactive", StepKind::IsControlActive},
+        {"start", LineKind::Start},
+        {"stop", LineKind::Stop},
+        {"setcontrolactive", LineKind::SetControlActive},
+        {"setcontrolinactive", LineKind::SetControlInactive},
+        {"togglecontrol", LineKind::ToggleControl},
+        {"iscontrolactive", LineKind::IsControlActive},
     };
     for (const auto& p : plain) {
         if (name == p.word) {
-            step.kind = p.kind;
+            line.kind = p.kind;
             if (arguments) {
                 why = words[0] + " takes nothing after it, not " + Quoted(words[1]);
                 return false;
@@ -192,19 +204,19 @@ bool ParseLine(std::vector<std::string> words, Step& step, std::string& why) {
             return true;
         }
     }
-    why = "unknown step " + Quoted(words[0]) + " (steps: " + StepNames + ")";
+    why = "unknown step " + Quoted(words[0]) + " (steps: " + LineWords + ")";
     return false;
 }
 
 // The switching events the module listens for: those of its last start.
-uint32_t EventFor(const Step& step) {
-    return step.role == NoRole ? step.number : RoleEvent(SettingsInEffect().values, step.role);
+uint32_t EventFor(const ScriptLine& line) {
+    return line.role == NoRole ? line.number : RoleEvent(SettingsInEffect().values, line.role);
 }
 
 // Parses the whole script; on the first bad line, false and "source:line: why",
-// and false too for a script with no steps or one that is not plain text. A
+// and false too for a script with no line to run or one that is not plain text. A
 // UTF-8 byte-order mark is skipped.
-bool ParseScript(const std::string& file, const std::string& source, std::vector<Step>& steps,
+bool ParseScript(const std::string& file, const std::string& source, std::vector<ScriptLine>& lines,
                  std::string& error) {
     if (file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0 ||
         file.find('\0') != std::string::npos) {
@@ -213,49 +225,49 @@ bool ParseScript(const std::string& file, const std::string& source, std::vector
         return false;
     }
     std::string text = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? file.substr(3) : file;
-    std::vector<std::string> lines = SplitLines(text);
-    for (int number = 1; number <= int(lines.size()); ++number) {
-        std::string line = lines[number - 1];
-        size_t first = line.find_first_not_of(" \t");
-        if (first != std::string::npos && line[first] == '#') {
-            Step comment;
-            comment.line = number;
-            comment.text = line.substr(first);
-            steps.push_back(comment);
+    std::vector<std::string> texts = SplitLines(text);
+    for (int number = 1; number <= int(texts.size()); ++number) {
+        std::string written = texts[number - 1];
+        size_t first = written.find_first_not_of(" \t");
+        if (first != std::string::npos && written[first] == '#') {
+            ScriptLine comment;
+            comment.lineNumber = number;
+            comment.text = written.substr(first);
+            lines.push_back(comment);
             continue;
         }
-        line = line.substr(0, line.find('#'));
-        std::vector<std::string> words = SplitWords(line);
+        written = written.substr(0, written.find('#'));
+        std::vector<std::string> words = SplitWords(written);
         if (words.empty())
             continue;
-        Step step;
-        step.line = number;
+        ScriptLine line;
+        line.lineNumber = number;
         std::string why;
-        if (!ParseLine(words, step, why)) {
+        if (!ParseLine(words, line, why)) {
             error = source + ":" + std::to_string(number) + ": " + why;
             return false;
         }
-        steps.push_back(step);
+        lines.push_back(line);
     }
     bool any = false;
-    const Step* firstWheel = nullptr;
-    const Step* start = nullptr;
-    for (const Step& step : steps) {
-        any = any || step.kind != StepKind::Comment;
-        if (!firstWheel && (step.kind == StepKind::Wheel || step.kind == StepKind::Peek))
-            firstWheel = &step;
-        if (!start && step.kind == StepKind::Start)
-            start = &step;
+    const ScriptLine* firstWheel = nullptr;
+    const ScriptLine* start = nullptr;
+    for (const ScriptLine& line : lines) {
+        any = any || line.kind != LineKind::Comment;
+        if (!firstWheel && (line.kind == LineKind::Wheel || line.kind == LineKind::Peek))
+            firstWheel = &line;
+        if (!start && line.kind == LineKind::Start)
+            start = &line;
     }
     if (!any) {
         error = source + ": the script has no steps, so there is nothing to run (steps: " +
-                StepNames + ")";
+                LineWords + ")";
         return false;
     }
     // The simulator starts the module before the pilot flies; a script that
     // never does would say "not started" at every turn.
     if (firstWheel && !start) {
-        error = source + ": the script turns the wheel (line " + std::to_string(firstWheel->line) +
+        error = source + ": the script turns the wheel (line " + std::to_string(firstWheel->lineNumber) +
                 ") but has no start step, so the module would see no turn: put start before the "
                 "first wheel step";
         return false;
@@ -314,66 +326,66 @@ std::string DemoScript(const WheelSettings& s) {
     return text;
 }
 
-// One step, done on this thread as the simulator's own loop would, and
+// One line, done on this thread as the simulator's own loop would, and
 // what came of it.
-StepResult RunStep(const Step& step, ModuleUnderTest& module) {
-    switch (step.kind) {
-    case StepKind::Comment:
+ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module) {
+    switch (line.kind) {
+    case LineKind::Comment:
         break;
-    case StepKind::Wait:
-        Sleep(step.number);
-        return FinishStep(module, "wait " + std::to_string(step.number) + " ms");
-    case StepKind::Wheel:
-    case StepKind::Peek: {
-        bool peek = step.kind == StepKind::Peek;
-        std::string what = (peek ? "peek " : "wheel ") + Signed(step.delta);
+    case LineKind::Wait:
+        Sleep(line.number);
+        return FinishAction(module, "wait " + std::to_string(line.number) + " ms");
+    case LineKind::Wheel:
+    case LineKind::Peek: {
+        bool peek = line.kind == LineKind::Peek;
+        std::string what = (peek ? "peek " : "wheel ") + Signed(line.delta);
         for (int route = CtrlRoute; route < RouteCount; ++route)
-            if (route == AltRoute ? step.alt : (step.keys & RouteTable[route].keyFlag) != 0)
+            if (route == AltRoute ? line.alt : (line.keys & RouteTable[route].keyFlag) != 0)
                 what += std::string(" ") + RouteTable[route].scriptWord;
-        return TurnWheel(module, step.delta, step.keys, step.alt, peek, what);
+        return TurnWheel(module, line.delta, line.keys, line.alt, peek, what);
     }
-    case StepKind::Event: {
-        uint32_t event = EventFor(step);
+    case LineKind::Event: {
+        uint32_t event = EventFor(line);
         std::string what = "event " + std::to_string(event);
-        if (step.role != NoRole)
-            what += std::string(" (") + SwitchRoles[step.role].word + ")";
-        if (step.role == ReloadRole && !event)
-            return RefusedStep(module, "reload", "there is no reload event, as the settings say "
+        if (line.role != NoRole)
+            what += std::string(" (") + SwitchRoles[line.role].word + ")";
+        if (line.role == ReloadRole && !event)
+            return RefusedAction(module, "reload", "there is no reload event, as the settings say "
                                "ReloadSettings=0: nothing was raised");
         return RaiseEvent(module, event, what);
     }
-    case StepKind::SetControlActive:
+    case LineKind::SetControlActive:
         module.SetControlActive();
-        return FinishStep(module, "SetControlActive");
-    case StepKind::SetControlInactive:
+        return FinishAction(module, "SetControlActive");
+    case LineKind::SetControlInactive:
         module.SetControlInactive();
-        return FinishStep(module, "SetControlInactive");
-    case StepKind::ToggleControl: {
+        return FinishAction(module, "SetControlInactive");
+    case LineKind::ToggleControl: {
         int32_t now = module.ToggleControl();
-        return FinishStep(module, "ToggleControl = " + std::to_string(now));
+        return FinishAction(module, "ToggleControl = " + std::to_string(now));
     }
-    case StepKind::IsControlActive: {
+    case LineKind::IsControlActive: {
         int32_t now = module.IsControlActive();
-        return FinishStep(module, "IsControlActive = " + std::to_string(now));
+        return FinishAction(module, "IsControlActive = " + std::to_string(now));
     }
-    case StepKind::Start:
+    case LineKind::Start:
         return StartModule(module, "start");
-    case StepKind::Stop:
+    case LineKind::Stop:
         return StopModule(module, "stop");
-    case StepKind::Gauge: {
-        std::string what = "gauge " + std::to_string(step.number);
-        if (step.number == 2 || step.number == 5)
-            what += " " + std::to_string(step.value);
-        module.CallGaugeRoutine(int(step.number), step.value);
-        return FinishStep(module, what);
+    case LineKind::Gauge: {
+        std::string what = "gauge " + std::to_string(line.number);
+        if (GaugeRoutineTakesValue(int(line.number)))
+            what += " " + std::to_string(line.value);
+        module.CallGaugeRoutine(int(line.number), line.value);
+        return FinishAction(module, what);
     }
     }
-    return FinishStep(module, "");
+    return FinishAction(module, "");
 }
 
 // Loads the module, says what the check finds and the settings in effect,
-// runs the steps and, when the script leaves the module started, stops it.
-int RunScript(const ModeOptions& options, const std::vector<Step>* given) {
+// runs the lines and, when the script leaves the module started, stops it.
+int RunScript(const ModeOptions& options, const std::vector<ScriptLine>* given) {
     ModuleUnderTest module;
     std::string loadError;
     if (!OpenModule(module, options.modulePath, options.way, loadError)) {
@@ -383,25 +395,25 @@ int RunScript(const ModeOptions& options, const std::vector<Step>* given) {
     const SettingsFile& file = SettingsInEffect();
     PrintLines(CheckReport(file, CheckSettings(module.Path(), file)));
     PrintLines(SettingsReport(module.Path(), module.Way(), file));
-    std::vector<Step> demo;
+    std::vector<ScriptLine> demo;
     std::string error;
     if (!given)
         ParseScript(DemoScript(file.values), "demo", demo, error);
     bool partNotchNoted = false;
-    for (const Step& step : given ? *given : demo) {
-        if (step.kind == StepKind::Comment) {
-            PrintLine(step.text);
+    for (const ScriptLine& line : given ? *given : demo) {
+        if (line.kind == LineKind::Comment) {
+            PrintLine(line.text);
             continue;
         }
-        PrintLines(DescribeStep(RunStep(step, module), SettingsInEffect().values));
-        if (step.kind == StepKind::Wheel || step.kind == StepKind::Peek) {
-            std::string note = PartNotchNote(SettingsInEffect().values, step.delta, partNotchNoted);
+        PrintLines(DescribeAction(RunLine(line, module), SettingsInEffect().values));
+        if (line.kind == LineKind::Wheel || line.kind == LineKind::Peek) {
+            std::string note = PartNotchNote(SettingsInEffect().values, line.delta, partNotchNoted);
             if (!note.empty())
                 PrintLine(note);
         }
     }
     if (module.Started())
-        PrintLines(DescribeStep(StopModule(module, "stop (the script's end)"), SettingsInEffect().values));
+        PrintLines(DescribeAction(StopModule(module, "stop (the script's end)"), SettingsInEffect().values));
     return Done;
 }
 
@@ -415,12 +427,12 @@ int ScriptMode(const ModeOptions& options) {
                      WhyUnreadable(options.scriptName).c_str());
         return NothingToRun;
     }
-    std::vector<Step> steps;
-    if (!ParseScript(text, options.scriptName, steps, error)) {
+    std::vector<ScriptLine> lines;
+    if (!ParseScript(text, options.scriptName, lines, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return NothingToRun;
     }
-    return RunScript(options, &steps);
+    return RunScript(options, &lines);
 }
 
 int DemoMode(const ModeOptions& options) { return RunScript(options, nullptr); }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "module/settings/wheel_settings.h"
+#include "module/wheel/wheel_over.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/text.h"
 
@@ -19,8 +20,8 @@ const int MostChildren = 400;  // of one top-level window; the rest are counted
 const UINT TitleWait = 200;    // milliseconds a window may take to give its title
 
 std::string ClassOf(HWND window) {
-    wchar_t name[257];
-    int n = GetClassNameW(window, name, 257);
+    wchar_t name[ClassNameBuffer];
+    int n = GetClassNameW(window, name, ClassNameBuffer);
     return Utf8(name, size_t(n > 0 ? n : 0));
 }
 

@@ -32,13 +32,13 @@ void Unhook() {
 // it with its own reading, by the same rule: a reading that finds no file it
 // can read keeps the settings in use.
 void FollowEvent(uint32_t event) {
-    if (!Started || !event || event != InEffect.values.ReloadSettings)
+    if (!Started || !(RolesOf(InEffect.values, event) & RoleBit(ReloadRole)))
         return;
     SettingsFile read = ReadSettingsFile(ModulePath, AtReload);
     Looked(read);
     FollowedReload reload;
     reload.reading = read.reading;
-    reload.kept = read.reading != SettingsRead;
+    reload.kept = ReloadKeepsSettings(read.reading);
     reload.file = read;
     if (!reload.kept) {
         InEffect = read;
@@ -65,7 +65,7 @@ std::string EventList(const std::vector<uint32_t>& events) {
 // one it was built with, or the host lost track of the module's state.
 std::string Disagreement(const FollowedWheel& f) {
     std::vector<uint32_t> expected;
-    for (const TurnEvents& part : {f.turn.held, f.turn.own})
+    for (const TurnEvents& part : {f.turn.keptBack, f.turn.own})
         if (f.removed && part.event)
             expected.insert(expected.end(), part.count, part.event);
     UINT expectedOn = f.turn.withhold ? WM_NULL : WM_MOUSEWHEEL;
@@ -84,11 +84,10 @@ std::string Disagreement(const FollowedWheel& f) {
 // with Alt as the keyboard has it; a message only peeked at changes nothing,
 // as in the module.
 Turn Decide(const FollowedWheel& f) {
-    auto alt = [] { return GetKeyState(VK_MENU) < 0; };
     if (f.removed)
-        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, alt);
+        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, AltHeld);
     TurnState unchanged = Turns;
-    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, alt);
+    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, AltHeld);
 }
 
 LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
@@ -101,8 +100,8 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     f.removed = (removal & PM_REMOVE) != 0;
     f.window = msg->hwnd;
     if (f.window) {
-        wchar_t name[257];
-        int n = GetClassNameW(f.window, name, 257);
+        wchar_t name[ClassNameBuffer];
+        int n = GetClassNameW(f.window, name, ClassNameBuffer);
         f.windowClass = Utf8(name, size_t(n > 0 ? n : 0));
     }
     f.started = Started;
@@ -112,7 +111,7 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
         f.leftAlone = WhyLeftAlone(InEffect.values, f.window);
     f.turn = f.started && f.on && f.leftAlone.reason == NotLeftAlone
                  ? Decide(f)
-                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneHeld};
+                 : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneKeptBack};
     f.notchSum = Turns.notchSum;
     JournalMark mark = MarkJournal();
     size_t reloadsBefore = Reloads.size();

@@ -27,8 +27,8 @@ void FollowStartReading();
 // After it: the hook put first in the chain again, ahead of the one the
 // start installed.
 void FollowStarted();
-// After a stop: the module forgets sums, last turns, the streak and a held
-// message, and so does its copy.
+// After a stop: the module forgets sums, last turns, the streak and a
+// message kept back, and so does its copy.
 void FollowStop();
 // Before the module is freed.
 void StopFollowing();

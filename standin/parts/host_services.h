@@ -13,8 +13,9 @@ namespace standin {
 void* ServiceTable();
 
 // What the host saw since it was last taken: the events the module sent and
-// the host's own notes (registrations, gauge calls, sounds). A step takes it
-// whole; the follower takes what one wheel message brought, from a mark.
+// the host's own notes (registrations, gauge calls, sounds). An action of
+// the host takes it whole; the follower takes what one wheel message
+// brought, from a mark.
 struct Journal {
     std::vector<uint32_t> events;
     std::vector<std::string> notes;

@@ -59,7 +59,7 @@ std::string LoadFailure(const std::string& path, DWORD error) {
 
 }  // namespace
 
-bool ModuleUnderTest::Load(const std::string& path, LoadWay way, std::string& error) {
+bool ModuleUnderTest::Load(const std::string& path, hostkit::StartWay way, std::string& error) {
     Free();  // a module loaded before
     path_ = FullPath(path);
     way_ = way;

@@ -12,13 +12,11 @@
 
 namespace standin {
 
-using LoadWay = hostkit::StartWay;
-
 class ModuleUnderTest {
 public:
     // Loads the DLL and hands it the service table; false with a reason in
     // the pilot's words on failure.
-    bool Load(const std::string& path, LoadWay way, std::string& error);
+    bool Load(const std::string& path, hostkit::StartWay way, std::string& error);
     // Called just before the module is freed: what holds on to it (the
     // host's hook, which calls its query) lets go first.
     void BeforeFree(void (*letGo)()) { beforeFree_ = letGo; }
@@ -29,7 +27,8 @@ public:
     ModuleUnderTest& operator=(const ModuleUnderTest&) = delete;
     ~ModuleUnderTest() { Free(); }
 
-    // The steps start and stop it, and tell the follower (steps.h).
+    // The host's actions start and stop it, and tell the follower
+    // (host_actions.h).
     void Start();
     void Stop();
     bool Started() const { return started_; }
@@ -45,12 +44,12 @@ public:
 
     // The path as loaded, or as given when it would not load.
     const std::string& Path() const { return path_; }
-    LoadWay Way() const { return way_; }
+    hostkit::StartWay Way() const { return way_; }
 
 private:
     HMODULE module_ = nullptr;
     std::string path_;
-    LoadWay way_ = LoadWay::ByName;
+    hostkit::StartWay way_ = hostkit::StartWay::ByName;
     bool started_ = false;
     hostkit::Exports exports_;
     hostkit::Routine start_ = nullptr, stop_ = nullptr;

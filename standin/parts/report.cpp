@@ -29,7 +29,7 @@ std::string ValueWords(SettingsKey k, uint32_t used) {
 // then the route's other keys that are not at their defaults.
 std::string Events(const WheelSettings& s, int route) {
     const RouteSettings& r = s.Routes[route];
-    int lever = r.Lever != NoLever ? r.Lever : route == MainRoute ? ThrottleLever : NoLever;
+    int lever = RouteLever(route, r);
     std::vector<std::string> overriding;
     for (int turn = 0; turn < TurnKinds && lever != NoLever; ++turn) {
         SettingsKey key = EventKeyOf(turn);
@@ -124,23 +124,7 @@ std::string FastSpin(const WheelSettings& s, int route) {
            words(once);
 }
 
-// What the last start found of the settings file, and what applies.
-std::string ReadingState(SettingsReading reading) {
-    switch (reading) {
-    case SettingsRead: return ", found";
-    case SettingsFileMissing: return ", not there: the defaults apply";
-    case SettingsFileEmpty: return ", found but empty: the defaults apply";
-    case SettingsFileUnreadable:
-        return ", found but it cannot be read (another program holds it open, or it is a "
-               "folder): the defaults apply";
-    case SettingsFileKeptChanging:
-        return ", still being saved after half a second: the defaults apply";
-    case NoSettingsFileNamed: break;
-    }
-    return "";
-}
-
-// The results, one a line, after the step's own text.
+// The results, one a line, after the action's own text.
 std::string Lines(const std::string& what, const std::vector<std::string>& results) {
     std::string line = what;
     line.resize(line.size() < ResultColumn ? ResultColumn : line.size() + 1, ' ');
@@ -167,10 +151,10 @@ std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::
 std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     std::vector<std::string> lines;
     if (file.path.empty())
-        lines.push_back("Settings: none: the module's path is too long to name a settings file"
-                        " beside it, so the defaults apply");
+        lines.push_back("Settings: none: " + ReadingWords(NoSettingsFileNamed) + ", so " +
+                        WhatApplies(NoSettingsFileNamed));
     else
-        lines.push_back("Settings: " + file.path + ReadingState(file.reading));
+        lines.push_back("Settings: " + file.path + ", " + ReadingState(file.reading));
     const WheelSettings& s = file.values;
     std::string set = ModuleKeysSet(s);
     lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
@@ -213,29 +197,29 @@ void AddReloads(const std::vector<FollowedReload>& reloads, std::vector<std::str
     }
 }
 
-std::vector<std::string> DescribeStep(const StepResult& step, const WheelSettings& settings) {
+std::vector<std::string> DescribeAction(const ActionResult& action, const WheelSettings& settings) {
     std::vector<std::string> lines;
     // A message peeked at, then removed: the removal is "then removed".
-    for (size_t i = 0; i < step.wheels.size(); ++i) {
-        const FollowedWheel& wheel = step.wheels[i];
-        bool afterPeek = i > 0 && wheel.removed && !step.wheels[0].removed;
-        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : step.what, settings, wheel));
+    for (size_t i = 0; i < action.wheels.size(); ++i) {
+        const FollowedWheel& wheel = action.wheels[i];
+        bool afterPeek = i > 0 && wheel.removed && !action.wheels[0].removed;
+        lines.push_back(DescribeWheel(afterPeek ? "  then removed" : action.what, settings, wheel));
         AddReloads(wheel.reloads, lines);
     }
-    if (!step.wheels.empty() && step.events.empty() && step.notes.empty() && step.reloads.empty())
+    if (!action.wheels.empty() && action.events.empty() && action.notes.empty() && action.reloads.empty())
         return lines;
-    std::string state = std::string("control ") + StateName(step.controlAfter);
+    std::string state = std::string("control ") + StateName(action.controlAfter);
     std::vector<std::string> results;
-    for (uint32_t event : step.events)
+    for (uint32_t event : action.events)
         results.push_back(EventName(event) + ", " + state);
-    for (const std::string& note : step.notes)
+    for (const std::string& note : action.notes)
         results.push_back(note);
-    if (!step.instead.empty())
-        results.push_back(step.instead);
+    if (!action.instead.empty())
+        results.push_back(action.instead);
     if (results.empty())
         results.push_back(state);
-    lines.push_back(Lines(step.what, results));
-    AddReloads(step.reloads, lines);
+    lines.push_back(Lines(action.what, results));
+    AddReloads(action.reloads, lines);
     return lines;
 }
 
@@ -283,22 +267,22 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
     std::vector<std::string> results;
     std::string shown = wheel.window ? what + " over " + wheel.windowClass : what;
     // A peek decides on a copy: nothing is forgotten or counted then.
-    if (turn.heldFate == HeldForgotten && wheel.removed)
-        results.push_back("the turn back ReverseGuard held is forgotten");
-    // The held turn's events come first, as the module sends them; each run
-    // of one event is one line, with its count.
+    if (turn.keptBackFate == KeptBackForgotten && wheel.removed)
+        results.push_back("the turn ReverseGuard kept back is forgotten");
+    // The events of the turn kept back come first, as the module sends them;
+    // each run of one event is one line, with its count.
     const std::vector<uint32_t>& sent = wheel.events;
-    size_t held = turn.heldFate == HeldCountsNow && wheel.disagreement.empty()
-                      ? std::min<size_t>(turn.held.event ? turn.held.count : 0, sent.size())
+    size_t kept = turn.keptBackFate == KeptBackCountsNow && wheel.disagreement.empty()
+                      ? std::min<size_t>(turn.keptBack.event ? turn.keptBack.count : 0, sent.size())
                       : 0;
-    if (turn.heldFate == HeldCountsNow && !held && wheel.removed)
-        results.push_back("the held turn back counts now, in the notch sum");
+    if (turn.keptBackFate == KeptBackCountsNow && !kept && wheel.removed)
+        results.push_back("the turn kept back counts now, in the notch sum");
     for (size_t i = 0, run; i < sent.size(); i += run) {
-        size_t end = i < held ? held : sent.size();
+        size_t end = i < kept ? kept : sent.size();
         for (run = 1; i + run < end && sent[i + run] == sent[i];)
             ++run;
-        results.push_back((i < held ? "the held turn back counts now: " : "") +
-                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < held ? "" : sum));
+        results.push_back((i < kept ? "the turn kept back counts now: " : "") +
+                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum));
     }
     if (sent.empty()) {
         std::string why;
@@ -311,8 +295,8 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                   LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
-        else if (turn.outcome == HeldBack)
-            why = "held by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
+        else if (turn.outcome == KeptBack)
+            why = "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
                   " ms of the last one counts only once a second one confirms it";
         else if (turn.outcome == ModifierNotHeld)
             why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
@@ -356,9 +340,9 @@ std::vector<std::string> CheckReport(const SettingsFile& file, const CheckResult
                         "its settings file alone:");
     std::string heading = loaded ? "Check:    " : "          ";
     const std::vector<std::string>& warnings = result.warnings;
+    std::string missing = file.found || file.path.empty() ? "" : " (" + ReadingState(SettingsFileMissing) + ")";
     if (warnings.empty())
-        lines.push_back(heading + "nothing to report in " + subject +
-                        (file.found || file.path.empty() ? "" : " (not there: the defaults apply)"));
+        lines.push_back(heading + "nothing to report in " + subject + missing);
     else
         lines.push_back(heading + std::to_string(warnings.size()) +
                         (warnings.size() == 1 ? " warning" : " warnings") + " about " + subject);

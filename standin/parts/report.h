@@ -1,5 +1,5 @@
 // What the stand-in host tells the pilot: the settings in effect, and what
-// each step or wheel message did, in the log's own line format.
+// each action of the host or wheel message did, in the log's own line format.
 #pragma once
 
 #include <string>
@@ -17,12 +17,12 @@ std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::
 // their defaults, and each route's events.
 std::vector<std::string> SettingsSummary(const SettingsFile& file);
 
-// The log lines for a step: what was done, then "-> " and each result, one a
+// The log lines for an action: what was done, then "-> " and each result, one a
 // line, aligned; a wheel message the module saw during it, each with what it
 // made of it; and what a reload read. In the words of the settings in effect.
-std::vector<std::string> DescribeStep(const StepResult& step, const WheelSettings& settings);
+std::vector<std::string> DescribeAction(const ActionResult& action, const WheelSettings& settings);
 
-// The log line for one wheel message, by the step's name for it.
+// The log line for one wheel message, by the action's name for it.
 std::string DescribeWheel(const std::string& what, const WheelSettings& settings,
                           const FollowedWheel& wheel);
 

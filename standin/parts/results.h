@@ -1,7 +1,7 @@
-// What the stand-in host's steps bring back: plain records, filled where the
-// step is done and formatted by the report. A step is a script's line, a key
-// in the live window, a start or a stop, or a wheel message the live
-// window's own loop retrieved.
+// What the stand-in host's actions bring back: plain records, filled where
+// the action is done and formatted by the report. An action is a script's
+// line, a key in the live window, a start or a stop, or a wheel message the
+// live window's own loop retrieved.
 #pragma once
 
 #include <windows.h>
@@ -24,7 +24,7 @@ struct FollowedReload {
     SettingsReading reading = NoSettingsFileNamed;
     bool kept = false;
     SettingsFile file;  // as read then
-    CheckResult check;  // judged when the step ends
+    CheckResult check;  // judged when the action ends
 };
 
 // A wheel message the host's hook saw, what the module's rule says of it and
@@ -50,15 +50,15 @@ struct FollowedWheel {
     std::string disagreement;
 };
 
-// One step and what came of it, gathered when it ends.
-struct StepResult {
-    std::string what;                   // the step as the log names it
+// One action of the host and what came of it, gathered when it ends.
+struct ActionResult {
+    std::string what;                   // the action as the log names it
     std::vector<FollowedWheel> wheels;  // the wheel messages the module saw meanwhile
     std::vector<uint32_t> events;       // the events the module sent outside them
     std::vector<std::string> notes;     // the host's notes outside them
     std::vector<FollowedReload> reloads;  // what reloads outside them read
-    int32_t controlAfter = 0;           // the control's switch when the step ended
-    std::string instead;                // a step that did nothing, and why
+    int32_t controlAfter = 0;           // the control's switch when the action ended
+    std::string instead;                // an action that did nothing, and why
 };
 
 }  // namespace standin

@@ -590,7 +590,7 @@ void CheckSteps(const WheelSettings& s, const ParsedSettings& parsed, Findings& 
         if (accelerate && r.Accelerate == 1)
             findings.Note(accelerate, "Accelerate is 1" + in + ", which is off, as 0 is: 2 to 16 multiply "
                                       "the events of a quick spin");
-        if (accelerate && r.Accelerate > 1 && !s.FastWithin)
+        if (accelerate && r.Accelerate > 1 && !Accelerates(s, r))
             findings.Warn(accelerate, "Accelerate is " + std::to_string(r.Accelerate) + in +
                                           ", but FastWithin is 0: without it no turn is quick, so "
                                           "Accelerate does nothing; set FastWithin=100 or so in [Config]");
@@ -616,27 +616,21 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
             uint32_t shared = RoleEvent(s, a);
             if (shared != RoleEvent(s, b))
                 continue;
-            auto after = [&](int32_t before) {
-                int32_t now = before;
-                if (shared == RoleEvent(s, OnRole)) now = 1;
-                if (shared == RoleEvent(s, OffRole)) now = 0;
-                if (shared == RoleEvent(s, ToggleRole)) now = !now;
-                return now;
-            };
-            std::string effect = after(0) == after(1)
-                                     ? std::string("it always leaves the control ") +
-                                           (after(0) ? "on" : "off")
+            unsigned roles = RolesOf(s, shared);
+            int32_t fromOff = SwitchedState(roles, 0), fromOn = SwitchedState(roles, 1);
+            std::string effect = fromOff == fromOn
+                                     ? std::string("it always leaves the control ") + (fromOff ? "on" : "off")
                                      : "it switches the control over";
             findings.Warn(roleLine(b) ? roleLine(b) : roleLine(a),
                           RoleKeyName(a) + " and " + RoleKeyName(b) + " are both " +
                               std::to_string(shared) +
                               ": that one event does both, in the order on, off, over, so " + effect);
         }
-        uint32_t reload = RoleEvent(s, ReloadRole);
-        if (reload && reload == RoleEvent(s, a))
+        uint32_t shared = RoleEvent(s, a);
+        if (RolesOf(s, shared) & RoleBit(ReloadRole))
             findings.Warn(roleLine(ReloadRole) ? roleLine(ReloadRole) : roleLine(a),
                           "ReloadSettings and " + RoleKeyName(a) + " are both " +
-                              std::to_string(reload) + ": that one event switches the control and "
+                              std::to_string(shared) + ": that one event switches the control and "
                               "reads the settings again");
     }
     for (int role = OnRole; role < RoleCount; ++role) {
@@ -765,10 +759,11 @@ CheckResult CheckSettings(const std::string& modulePath, const SettingsFile& fil
                          "file beside it, so the defaults apply: move it to a shorter path");
     } else if (!file.found) {
         CheckLookAlikes(file, findings);
-    } else if (file.reading == SettingsFileEmpty || file.reading == SettingsFileUnreadable) {
-        findings.Warn(0, ReadingWords(file.reading) + ": at a start the module uses the defaults, "
-                         "and the reload event keeps the settings in use until the module can read "
-                         "the file again");
+    } else if (file.reading == SettingsFileEmpty || file.reading == SettingsFileUnreadable ||
+               file.reading == SettingsFileKeptChanging) {
+        findings.Warn(0, ReadingWords(file.reading) + ": at a start the module waits half a second "
+                         "for a file it can read, then uses the defaults, and the reload event keeps "
+                         "the settings in use until the module can read the file again");
     } else {
         std::string bytes;
         ReadWholeFile(file.path, bytes);

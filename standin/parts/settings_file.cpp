@@ -26,19 +26,45 @@ SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at) {
     return file;
 }
 
-std::string ReadingWords(SettingsReading reading) {
+namespace {
+
+// What a reading found, in the pilot's words: as a sentence of its own, and
+// as the summary says it after the file's path. One case for each finding,
+// so that a new one gets both.
+struct ReadingSaid {
+    const char* sentence;  // empty for a file that was read
+    const char* found;
+};
+
+ReadingSaid Said(SettingsReading reading) {
     switch (reading) {
-    case SettingsRead: return "";
+    case SettingsRead: return {"", "found"};
     case NoSettingsFileNamed:
-        return "the module's path is too long to name a settings file beside it";
-    case SettingsFileMissing: return "the settings file is not there";
-    case SettingsFileEmpty: return "the settings file is empty";
+        return {"the module's path is too long to name a settings file beside it", ""};
+    case SettingsFileMissing: return {"the settings file is not there", "not there"};
+    case SettingsFileEmpty: return {"the settings file is empty", "found but empty"};
     case SettingsFileUnreadable:
-        return "the settings file cannot be read: another program holds it open, or it is a folder";
+        return {"the settings file cannot be read: another program holds it open, or it is a folder",
+                "found but it cannot be read (another program holds it open, or it is a folder)"};
     case SettingsFileKeptChanging:
-        return "the settings file kept changing while the module read it (a program still saving it)";
+        return {"the settings file was still being saved: it changed, or was saved a moment before, "
+                "for half a second",
+                "still being saved after half a second"};
     }
-    return "";
+    return {"", ""};
+}
+
+}  // namespace
+
+std::string ReadingWords(SettingsReading reading) { return Said(reading).sentence; }
+
+std::string WhatApplies(SettingsReading reading) {
+    return reading == SettingsRead ? "" : "the defaults apply";
+}
+
+std::string ReadingState(SettingsReading reading) {
+    std::string applies = WhatApplies(reading);
+    return Said(reading).found + (applies.empty() ? "" : ": " + applies);
 }
 
 }  // namespace standin

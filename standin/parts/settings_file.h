@@ -26,8 +26,15 @@ SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at = AtSt
 // Whether the file is there, and when it was last written.
 bool StampOf(const std::string& path, FILETIME& written);
 
-// Why a reading found no settings, in the pilot's words ("the file is
-// empty"); empty for a file that was read.
+// Why a reading found no settings, in the pilot's words ("the settings file
+// is empty"); empty for a file that was read.
 std::string ReadingWords(SettingsReading reading);
+// What the module uses after that reading, as ReadSettingsFileWhole leaves
+// it: "the defaults apply", or "its last reading applies" for a file that
+// kept changing; empty for a file that was read.
+std::string WhatApplies(SettingsReading reading);
+// What the reading found of the file, as the summary says it after the
+// file's path: "found", "found but empty: the defaults apply".
+std::string ReadingState(SettingsReading reading);
 
 }  // namespace standin

@@ -106,21 +106,6 @@ std::string TextOf(const std::string& bytes, std::string& notPlainText) {
     return FromCodePage(CP_ACP, bytes);
 }
 
-// The lines as the profile reader splits them: at CR LF, at LF, and at a
-// lone CR too (seen on Wine's reader).
-std::vector<std::string> ReaderLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-    return lines;
-}
-
 }  // namespace
 
 // How the reader parses a line (all seen on Wine's reader): it trims its
@@ -133,7 +118,7 @@ std::vector<std::string> ReaderLines(const std::string& text) {
 ParsedSettings ParseSettings(const std::string& bytes) {
     ParsedSettings parsed;
     std::string text = TextOf(bytes, parsed.notPlainText);
-    std::vector<std::string> lines = ReaderLines(text);
+    std::vector<std::string> lines = SplitLines(text);  // as the reader splits them
     int section = BeforeAnySection;
     bool repeated = false;
     bool seen[RouteCount] = {};

@@ -32,7 +32,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 // "it is a folder", "another program holds it open", ...
 std::string WhyUnreadable(const std::string& path);
 
-// The lines of a text, without their line ends.
+// The lines of a text, without their line ends, split as the system's
+// profile reader splits a settings file: at CR LF, at LF, and at a lone CR
+// too (seen on Wine's reader). A script is split the same way, so that a
+// script saved with either line end reads as its editor shows it.
 std::vector<std::string> SplitLines(const std::string& text);
 
 // "a, b and c" (last: "and") or "a, b or c" (last: "or").

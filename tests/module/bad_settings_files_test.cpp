@@ -132,7 +132,7 @@ protected:
         size_t from = 0;
         std::vector<uint32_t> sent = SentEventsSince(from);
         // A message sends at most MaxSteps events, and one that confirms a
-        // held turn back as many again for it.
+        // turn kept back as many again for it.
         if (sent.size() > size_t(turns) * 2 * s.MaxSteps)
             problems += "  sent " + std::to_string(sent.size()) + " events for " + std::to_string(turns) +
                         " wheel messages\n";

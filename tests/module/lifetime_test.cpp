@@ -18,8 +18,6 @@ using ::testing::IsEmpty;
 
 typedef void(__stdcall* Routine)();
 
-const uint32_t DefaultReload = 71683;
-
 bool Mapped(const std::string& path) { return GetModuleHandleA(path.c_str()) != nullptr; }
 
 class LifetimeTest : public ModuleTest {};

@@ -18,7 +18,7 @@
 namespace fake {
 namespace {
 
-// Sixteen short walks rather than a few long ones, so that the test runner
+// Many short walks rather than a few long ones, so that the test runner
 // takes them side by side and none comes near its time limit.
 const int WalkCount = 50;
 const int StepsPerWalk = 2000;  // 100,000 steps in all
@@ -27,7 +27,6 @@ const int StepsPerWalk = 2000;  // 100,000 steps in all
 // held route is chosen when several of its keys are held; its keys are the
 // settings table's. What each key does is this model's own knowledge.
 const int SectionCount = RouteCount, AltSection = AltRoute;
-const uint32_t DefaultReload = 71683;
 
 bool Allowed(int section, int key) { return section == MainRoute || SettingsKeys[key].place == RouteKey; }
 
@@ -116,10 +115,10 @@ struct Model {
         bool counted[SectionCount] = {};
         bool countedForward[SectionCount] = {};
         DWORD countedTime[SectionCount] = {};
-        bool holding = false;
-        int heldRoute = 0;
-        int64_t heldDelta = 0;
-        DWORD heldTime = 0;
+        bool keptBack = false;  // ReverseGuard's message kept back
+        int keptRoute = 0;
+        int64_t keptDelta = 0;
+        DWORD keptTime = 0;
     } kept;
 
     // The host's calls a start makes: the last start's registration undone
@@ -199,7 +198,7 @@ struct Model {
         if (!started)  // no handler is registered
             return sounds;
         bool switched = event == on || event == off || event == toggle;
-        active = SwitchedState(active, event, on, off, toggle);
+        active = SwitchedBy(event, active, on, off, toggle);
         bool reloaded = reload && event == reload;
         // A reload that finds no file keeps what is in use, sums and all.
         bool kept = reloaded && !file.exists;
@@ -303,17 +302,17 @@ struct Model {
         bool quick;
         bool counted = notch || EventOf(r, forward, delta < 0 ? -delta : delta, time, quick);
         if (reverseGuard && counted) {
-            bool confirms = kept.holding && kept.heldRoute == r && (kept.heldDelta >= 0) == forward &&
-                            DWORD(time - kept.heldTime) <= reverseGuard;
-            kept.holding = false;
+            bool confirms = kept.keptBack && kept.keptRoute == r && (kept.keptDelta >= 0) == forward &&
+                            DWORD(time - kept.keptTime) <= reverseGuard;
+            kept.keptBack = false;
             if (confirms) {
-                Count(r, kept.heldDelta, kept.heldTime, out.events);
+                Count(r, kept.keptDelta, kept.keptTime, out.events);
             } else if (kept.counted[r] && kept.countedForward[r] != forward &&
                        DWORD(time - kept.countedTime[r]) <= reverseGuard) {
-                kept.holding = true;
-                kept.heldRoute = r;
-                kept.heldDelta = delta;
-                kept.heldTime = time;
+                kept.keptBack = true;
+                kept.keptRoute = r;
+                kept.keptDelta = delta;
+                kept.keptTime = time;
                 out.withheld = !route.passOn;
                 return out;
             }

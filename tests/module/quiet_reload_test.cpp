@@ -13,7 +13,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const uint32_t DefaultReload = 71683;
 const std::string Ini = "WheelThrottle.ini";
 const char OldFile[] = "[Config]\nSwitchSound=1\nForward=1\nBack=3\n";
 const char NewFile[] = "[Config]\nSwitchSound=1\nForward=2\nBack=4\n";

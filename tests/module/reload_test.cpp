@@ -14,7 +14,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const uint32_t DefaultReload = 71683;
 const std::string Ini = "WheelThrottle.ini";
 
 class ReloadTest : public ModuleTest {

@@ -14,7 +14,6 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 const WORD Shift = MK_SHIFT;
-const uint32_t DefaultReload = 71683;
 const UINT AnyMessage = 0xFFFFFFFF;  // what the simulator gets is not checked
 
 std::vector<uint32_t> Times(int count, uint32_t event) { return std::vector<uint32_t>(size_t(count), event); }

@@ -143,7 +143,7 @@ TEST_F(ThreadsTest, StartsStopsAndReloadsOnFourThreadsWaitLittleForEachOther) {
                 if (kind == 0)
                     copy.Start();
                 else if (kind == 1)
-                    DispatchHostEvent(71683);
+                    DispatchHostEvent(DefaultReload);
                 else
                     copy.Stop();
                 double took = Now() - began;

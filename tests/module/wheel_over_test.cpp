@@ -318,8 +318,8 @@ TEST_F(WheelOverTest, AMessageLeftAloneLetsGoOfTheSettings) {
     ModuleClock clock(copy);
     TurnWheelOver(list, 120);
     copy.SavedAgo("WheelThrottle.ini", 60000);
-    DispatchHostEvent(71683);
-    DispatchHostEvent(71683);
+    DispatchHostEvent(DefaultReload);
+    DispatchHostEvent(DefaultReload);
     EXPECT_EQ(clock.Sleeps(), 0u) << "a reading waited for a decision long over";
     TurnWheelOver(list, 120);
     TurnWheelOver(view_, 120);
@@ -336,12 +336,12 @@ TEST_F(WheelOverTest, AReloadReadsWheelOverAgain) {
     TurnWheelOver(panel, 120);
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow));
     copy.WriteFile("WheelThrottle.ini", "[Config]\nWheelOver=Any\nIgnoreClass1=WheelTestPanel\n");
-    DispatchHostEvent(71683);
+    DispatchHostEvent(DefaultReload);
     TurnWheelOver(list, 120);
     TurnWheelOver(panel, 120);
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardSlow));
     copy.WriteFile("WheelThrottle.ini", "[Config]\nWheelOver=View\nIgnoreClass1=WheelTestPanel\n");
-    DispatchHostEvent(71683);
+    DispatchHostEvent(DefaultReload);
     TurnWheelOver(list, 120);
     TurnWheelOver(panel, 120);
     TurnWheelOver(view_, 120);

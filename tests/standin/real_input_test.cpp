@@ -269,8 +269,8 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     Wheel(-120);
     Wheel(120);
     EXPECT_LOG(3, "-> Throttle, forward fast x3 \\(65598\\), control on");
-    EXPECT_LOG(1, "\nwheel -120 .*nothing sent: held by ReverseGuard");
-    EXPECT_LOG(1, "\nwheel \\+120 .*the turn back ReverseGuard held is forgotten");
+    EXPECT_LOG(1, "\nwheel -120 .*nothing sent: kept back by ReverseGuard");
+    EXPECT_LOG(1, "\nwheel \\+120 .*the turn ReverseGuard kept back is forgotten");
 
     Key(VK_ESCAPE);
     EXPECT_TRUE(host.Ended(10000)) << host.Log();

@@ -132,8 +132,8 @@ xdotool click --repeat 5 --delay 30 4 2>/dev/null
 xdotool click 5 2>/dev/null
 xdotool click 4 2>/dev/null
 wait_for 3 '-> Throttle, forward fast x3 (65598), control on'
-wait_for 1 '^wheel -120 .*nothing sent: held by ReverseGuard'
-wait_for 1 '^wheel +120 .*the turn back ReverseGuard held is forgotten'
+wait_for 1 '^wheel -120 .*nothing sent: kept back by ReverseGuard'
+wait_for 1 '^wheel +120 .*the turn ReverseGuard kept back is forgotten'
 
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done

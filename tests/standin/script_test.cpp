@@ -55,9 +55,9 @@ TEST(StandInScripts, TheDemonstrationFollowsTheSettings) {
     }
 }
 
-// Each line of scripts\bad.txt: a step and the error for it, as line 2 of a
-// script whose line 1 is "start". Nothing is loaded or run.
-TEST(StandInScripts, BadStepsAreRefusedBeforeAnythingRuns) {
+// Each line of scripts\bad.txt: a script's line and the error for it, as
+// line 2 of a script whose line 1 is "start". Nothing is loaded or run.
+TEST(StandInScripts, BadLinesAreRefusedBeforeAnythingRuns) {
     std::string table;
     ASSERT_TRUE(ReadFile(TestData("scripts\\bad.txt"), table));
     std::istringstream lines(table);
@@ -68,10 +68,10 @@ TEST(StandInScripts, BadStepsAreRefusedBeforeAnythingRuns) {
         if (line.empty() || line[0] == '#')
             continue;
         size_t bar = line.find('|');
-        std::string step = line.substr(0, bar), expected = line.substr(bar + 1);
-        SCOPED_TRACE(step);
+        std::string written = line.substr(0, bar), expected = line.substr(bar + 1);
+        SCOPED_TRACE(written);
         HostFolder folder;
-        folder.Write("bad.txt", "start\n" + step + "\nwheel 120\n");
+        folder.Write("bad.txt", "start\n" + written + "\nwheel 120\n");
         HostRun run = RunHost(folder, {"--script", folder / "bad.txt"});
         EXPECT_EQ(run.exit, 3);
         EXPECT_EQ(run.out, "") << "something ran";
@@ -92,6 +92,8 @@ struct SavedScript {
 const SavedScript SavedScripts[] = {
     {"byte-order mark", "\xEF\xBB\xBFstart\r\nwheel 120\r\n", 0,
      "wheel +120                -> Throttle, forward slow (65600)"},
+    // Split as the settings file is: a lone CR ends a line too.
+    {"lone CRs", "start\r\rwheel 120\rwhel\r", 3, "script.txt:4: unknown step \"whel\""},
     {"UTF-16", std::string("\xFF\xFEs\0t\0a\0r\0t\0", 12), 3,
      "the script is saved as UTF-16 or holds NUL bytes; save it as plain text"},
     {"a NUL byte", std::string("start\nwheel 1\x00" "20\n", 15), 3,

@@ -17,13 +17,6 @@ void DrainMessages() {
     }
 }
 
-void HoldAlt(bool held) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_MENU] = keys[VK_LMENU] = held ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 MSG PostAndPeek(UINT message, WPARAM wParam, LPARAM lParam, UINT flags) {
     if (!PostThreadMessageA(GetCurrentThreadId(), message, wParam, lParam))
         throw std::runtime_error("PostThreadMessage failed");

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hostkit/keyboard.h"
+
 namespace fake {
 
 WPARAM WheelWParam(int16_t delta, WORD keys = 0);
@@ -21,8 +23,8 @@ MSG TurnWheel(int16_t delta, WORD keys = 0, LPARAM position = 0);
 
 void DrainMessages();
 
-// Holds Alt, or lets it go, in this thread's keyboard state, as the user would.
-void HoldAlt(bool held);
+// Holds Alt, or lets it go, in this thread's keyboard state.
+using hostkit::HoldAlt;
 
 // A WH_GETMESSAGE hook of the test's own on this thread. Installed before the
 // module starts it comes after the module in the chain and sees what the module

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "module/settings/wheel_settings.h"
 #include "tests/support/call_recorder.h"
 #include "tests/support/module_copy.h"
 #include "tests/support/hook_recorder.h"
@@ -24,17 +25,16 @@ const uint32_t DefaultOn = 71680;
 const uint32_t DefaultOff = 71681;
 const uint32_t DefaultToggle = 71682;
 
-// The switching rule: three independent tests on the identifier, in order.
-inline int32_t SwitchedState(int32_t before, uint32_t event, uint32_t on, uint32_t off,
-                             uint32_t toggle) {
-    int32_t after = before;
-    if (event == on)
-        after = 1;
-    if (event == off)
-        after = 0;
-    if (event == toggle)
-        after = !after;
-    return after;
+const uint32_t DefaultReload = SettingsKeys[ReloadSettingsKey].fallback;
+
+// The control's switch after an event, from the switch before it, by the
+// switching rule (SwitchedState), for these switching events and no reload.
+inline int32_t SwitchedBy(uint32_t event, int32_t before, uint32_t on, uint32_t off, uint32_t toggle) {
+    WheelSettings settings = {};
+    settings.SetControlActive = on;
+    settings.SetControlInactive = off;
+    settings.ToggleControl = toggle;
+    return SwitchedState(RolesOf(settings, event), before);
 }
 
 class ModuleTest : public ::testing::Test {
@@ -108,7 +108,7 @@ protected:
     void ExpectSwitching(uint32_t on, uint32_t off, uint32_t toggle) {
         for (uint32_t event : {on, off, toggle, DefaultOn, DefaultOff, DefaultToggle}) {
             for (int32_t before : {0, 1}) {
-                int32_t after = SwitchedState(before, event, on, off, toggle);
+                int32_t after = SwitchedBy(event, before, on, off, toggle);
                 if (before)
                     module().SetControlActive();
                 else
