@@ -87,6 +87,7 @@ struct TakenDown {
     PutInPlace taken;
     uint32_t generation;
     DWORD changerBefore;  // to give the right to change hooks back, once the hook is removed
+    bool changesHook;     // this thread took that right to remove the hook taken
     bool registrationCalls;
 };
 
@@ -106,8 +107,11 @@ bool TakeSlots(DWORD thread, bool waitedTooLong, TakenDown& decided) {
     LifecycleRecord& l = Lifecycle;
     if (l.hook && l.hookChanger && l.hookChanger != thread && !waitedTooLong)
         return false;
+    // Past the bound the hook is taken all the same, and removed without the
+    // right, which stays with the thread that holds it.
     decided.changerBefore = l.hookChanger;
-    if (l.hook)
+    decided.changesHook = l.hook && (!l.hookChanger || l.hookChanger == thread);
+    if (decided.changesHook)
         l.hookChanger = thread;
     decided.generation = ++l.generation;
     l.startsAndStops.fetch_add(1);  // a message whose events are being sent stops there
@@ -163,7 +167,8 @@ TakenDown TakeDown(DWORD thread) {
     }
     if (decided.taken.hook) {
         UnhookWindowsHookEx(decided.taken.hook);
-        EndHookChange(decided.changerBefore);
+        if (decided.changesHook)
+            EndHookChange(decided.changerBefore);
     }
     if (decided.registrationCalls)
         MakeTheRegistrationCalls();
