@@ -142,6 +142,8 @@ const MovesCase AccelerateCases[] = {
      {{120, 0, {ForwardSlow}}, {120, 1, {ForwardFast}}, {120, 2, {ForwardFast}}, {120, 3, {ForwardFast}}}},
     {"Accelerate past 16 counts as 16", "FastWithin=100\nAccelerate=99\nMaxSteps=64",
      {{120, 0, {ForwardSlow}}, {120, 1, {ForwardFast}}, {120, 2, {ForwardFast}}, {120, 3, Times(16, ForwardFast)}}},
+    {"MaxSteps caps a streak's turns with Steps=One too", "FastWithin=100\nAccelerate=16",
+     {{120, 0, {ForwardSlow}}, {120, 1, {ForwardFast}}, {120, 2, {ForwardFast}}, {120, 3, Times(8, ForwardFast)}}},
     {"with Steps=Each each notch is multiplied, up to MaxSteps", "FastWithin=100\nAccelerate=3\nSteps=Each",
      {{240, 0, Times(2, ForwardFast)}, {240, 10, Times(2, ForwardFast)}, {240, 20, Times(2, ForwardFast)},
       {240, 30, Times(6, ForwardFast)}, {360, 40, Times(8, ForwardFast)}}},
