@@ -168,6 +168,8 @@ const MovesCase GuardCases[] = {
      {{120, 0, {ForwardSlow}}, {-120, 30, {}}, {-120, 60, {BackSlow, BackSlow}}, {-120, 90, {BackSlow}}}},
     {"the held one counts as of the time it came", "ReverseGuard=80\nFastWithin=100",
      {{120, 0, {ForwardSlow}}, {-120, 30, {}}, {-120, 60, {BackSlow, BackFast}}}},
+    {"so the turn that confirms it comes 30 ms after it, not quick", "ReverseGuard=80\nFastWithin=20",
+     {{120, 0, {ForwardSlow}}, {-120, 30, {}}, {-120, 60, {BackSlow, BackSlow}}}},
     {"within is at most ReverseGuard", "ReverseGuard=80",
      {{120, 0, {ForwardSlow}}, {-120, 80, {}}, {-120, 160, {BackSlow, BackSlow}}, {120, 241, {ForwardSlow}}}},
     {"a second tick too late forgets the held one", "ReverseGuard=80",
