@@ -167,7 +167,8 @@ inline uint32_t TurnEvent(const WheelSettings& settings, const TurnState& state,
 // one a whole notch (of Notch, else of 120), at least one; a quick turn
 // after two quick ones in a row on the route sends Accelerate times as many;
 // none sends more than MaxSteps. A turn that sends is the route's last turn
-// and moves the streak; one that sends nothing changes neither.
+// and moves the streak; one that sends nothing changes neither, but one on
+// the streak's route the other way than the streak's turns ends the streak.
 // Inlined on the path of every wheel message.
 inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettings& settings,
                                                               TurnState& state, int route,
@@ -179,9 +180,13 @@ inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettin
         return PartOfANotch;
     bool quick;
     events.event = TurnEvent(settings, state, route, forward, size, time, quick);
-    if (!events.event)
-        return Turned;
     auto& last = state.last[route];
+    if (!events.event) {
+        // The streak's turns went the way of its route's last turn.
+        if (route == state.quickRoute && forward != last.forward)
+            state.quickTurns = 0;
+        return Turned;
+    }
     last.seen = true;
     last.forward = forward;
     last.time = time;

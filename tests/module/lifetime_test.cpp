@@ -2,10 +2,13 @@
 // thread: no code of the module runs once it is unmapped, and starts and
 // stops made at once leave one hook and one registration, or none.
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "tests/support/simulator_thread.h"
 #include "tests/support/module_test.h"
@@ -528,6 +531,127 @@ TEST_F(LifetimeTest, AStartWhoseHookCannotBeInstalledRecordsNone) {
     other.Do([&] { copy.Stop(); });
     copy.Unload();
     EXPECT_FALSE(Mapped(path)) << "pinned for a hook that was never in place";
+}
+
+// Two settings files whose turns send events of their own: a message of 150
+// sends A's ForwardFast (by A's Sensitivity) or B's Forward (by B's), one of
+// -150 A's BackFast or B's Back. A record with the Sensitivity of one file
+// and the events of the other sends one of the four events left.
+const char FileA[] = "[Config]\nSensitivity=100\nForward=1\nForwardFast=11\nBack=3\nBackFast=13\n";
+const char FileB[] = "[Config]\nSensitivity=200\nForward=2\nForwardFast=12\nBack=4\nBackFast=14\n";
+const uint32_t SentBy[3][2] = {{11, 13}, {2, 4}, {ForwardFast, BackFast}};  // A, B, no file
+bool Sends(int file, uint32_t event) { return event == SentBy[file][0] || event == SentBy[file][1]; }
+
+struct BusyCase {
+    const char* name;
+    const char* calls[2];  // each thread's calls, over and over: s start, p stop, r reload
+    bool files;            // the two files; else none, which a start reads at once
+    int callsPerRound;
+};
+
+const BusyCase BusyCases[] = {
+    {"starts at once, then stops at once", {"sp", "sp"}, true, 40},
+    {"a start and a stop at once", {"sp", "ps"}, true, 40},
+    {"starts, reloads and stops at once", {"srp", "srp"}, true, 40},
+    {"a start and a reload at once", {"sr", "rs"}, true, 40},
+    {"starts at once, then stops at once, with no file", {"sp", "sp"}, false, 400},
+};
+
+// Two threads start, stop and reload the module thousands of times, each
+// call begun on both at the same moment and followed by a turn each way on
+// the thread's own queue, while the file beside the module is replaced by
+// the other one half-way through every round: renamed into place whole, with
+// a write time of its own long ago, so that a reading the change overtakes
+// sees it, and a reload reads at once. At the end of each round: one hook or
+// none, and a registration with it; every event sent came from one whole
+// file; and as each thread has read the new file since, that file is in use.
+TEST_F(LifetimeTest, StartsStopsAndReloadsOnTwoThreadsKeepOneHookAndOneWholeFile) {
+    const int rounds = 8;
+    SimulatorThread threads[2];
+    FILETIME longAgo;
+    GetSystemTimeAsFileTime(&longAgo);
+    ULARGE_INTEGER stamp = {{longAgo.dwLowDateTime, longAgo.dwHighDateTime}};
+    stamp.QuadPart -= 36000000000ull;  // an hour
+    for (const BusyCase& c : BusyCases) {
+        SCOPED_TRACE(c.name);
+        const int callsPerRound = c.callsPerRound;
+        ModuleCopy copy;
+        copy.Load();
+        copy.SupplyThroughPanels();
+        const std::string folder = copy.Folder();
+        int inPlace = 2;
+        auto put = [&](int file) {
+            copy.WriteFile("next.ini", file ? FileB : FileA);
+            stamp.QuadPart += 10000000;  // a second later than the last one
+            copy.SetWriteTime("next.ini", {stamp.LowPart, stamp.HighPart});
+            std::string from = folder + "\\next.ini", to = folder + "\\WheelThrottle.ini";
+            for (int tries = 0; !MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); ++tries) {
+                ASSERT_LT(tries, 1000) << "cannot put the file in place: error " << GetLastError();
+                Sleep(1);
+            }
+            inPlace = file;
+        };
+        if (c.files)
+            put(0);
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(::testing::Message() << "round " << round);
+            std::atomic<int> made[2] = {{0}, {0}}, arrived{0};
+            for (int t = 0; t < 2; ++t)
+                threads[t].Begin([&, t] {
+                    const char* calls = c.calls[t];
+                    size_t count = strlen(calls);
+                    for (int n = 0; n < callsPerRound; ++n) {
+                        // The two threads begin each call at the same moment.
+                        ++arrived;
+                        for (int spins = 0; arrived < 2 * (n + 1); ++spins)
+                            if (spins > 100000)
+                                std::this_thread::yield();
+                        switch (calls[size_t(round * callsPerRound + n) % count]) {
+                        case 's': copy.Start(); break;
+                        case 'p': copy.Stop(); break;
+                        case 'r': DispatchHostEvent(DefaultReload); break;
+                        }
+                        TurnWheel(150);
+                        TurnWheel(-150);
+                        ++made[t];
+                    }
+                });
+            while (c.files && (made[0] < callsPerRound / 2 || made[1] < callsPerRound / 2))
+                Sleep(1);
+            if (c.files)
+                put(1 - inPlace);
+            threads[0].Wait();
+            threads[1].Wait();
+
+            ASSERT_THAT(HostFaults(), IsEmpty());
+            size_t hooks = LiveHookCount(), handlers = RegisteredHandlerCount();
+            ASSERT_LE(hooks, 1u);
+            ASSERT_EQ(handlers, hooks) << "a handler without its hook, or the other way round";
+            for (uint32_t event : TakeEvents())
+                ASSERT_TRUE(c.files ? Sends(0, event) || Sends(1, event) : Sends(2, event))
+                    << "event " << event << ": not from one whole file";
+            if (hooks) {
+                threads[0].Do([] {
+                    TurnWheel(150);
+                    TurnWheel(-150);
+                });
+                threads[1].Do([] {
+                    TurnWheel(150);
+                    TurnWheel(-150);
+                });
+                ASSERT_THAT(TakeEvents(), ElementsAre(SentBy[inPlace][0], SentBy[inPlace][1])) << "the file in use";
+            }
+        }
+        // Stopped where the hook is, so that the copy unloads.
+        for (SimulatorThread& thread : threads) {
+            thread.Do([] { TurnWheel(150); });
+            if (!TakeEvents().empty())
+                thread.Do([&] { copy.Stop(); });
+        }
+        copy.Stop();
+        EXPECT_EQ(LiveHookCount(), 0u);
+        EXPECT_EQ(RegisteredHandlerCount(), 0u);
+    }
 }
 
 }  // namespace

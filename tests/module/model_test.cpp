@@ -269,8 +269,12 @@ struct Model {
         }
         bool quick;
         uint32_t event = EventOf(r, forward, size, time, quick);
-        if (!event)
+        if (!event) {
+            // A turn the other way on the streak's route ends it, though it sends nothing.
+            if (r == kept.runRoute && kept.seen[r] && kept.forward[r] != forward)
+                kept.quickRun = 0;
             return;
+        }
         kept.seen[r] = true;
         kept.forward[r] = forward;
         kept.time[r] = time;

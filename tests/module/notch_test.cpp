@@ -193,6 +193,8 @@ const TimedCase TimedCases[] = {
       {-120, 1310, BackFast},
       {120, 1320, ForwardSlow},
       {121, 5000, ForwardFast}}},  // still fast by size
+    {"the last turn is the last that sent, whichever way it went", "FastWithin=100",
+     {{120, 0, ForwardSlow}, {120, 30, ForwardFast}, {-120, 60, BackSlow}, {120, 110, ForwardSlow}}},
     {"the millisecond counter's wrap does no harm",
      "FastWithin=100",
      {{-120, 0xFFFFFFC0u, BackSlow}, {-120, 0x00000010u, BackFast}, {-120, 0x00000080u, BackSlow}}},

@@ -17,37 +17,72 @@ using ::testing::IsEmpty;
 
 class ThreadsTest : public ModuleTest {};
 
-// The host thread keeps retrieving wheel messages while the others switch.
+// The host thread keeps retrieving wheel messages while the others switch;
+// they begin together, once all are there.
 template <typename Work>
 void RunWhileTurningTheWheel(int threads, Work work) {
-    std::atomic<int> running{threads};
+    std::atomic<int> arrived{0}, running{threads};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&, t] {
+            ++arrived;
+            while (arrived < threads)
+                std::this_thread::yield();
             work(t);
             --running;
         });
-    for (int turns = 0; running > 0 || turns < 200; ++turns)
+    for (int turns = 0; running > 0 || turns < 20; ++turns)
         TurnWheel(turns % 2 ? 120 : -240);
     for (std::thread& t : pool)
         t.join();
 }
 
-// An odd number of flips from on, through the function and the event from
-// three threads at once, must end off. Lost flips show only when an odd number
-// of them is lost, so the race is run again and again.
+// An odd number of flips from on, through the function and the handler from
+// four threads at once, must end off. Lost flips show only when an odd number
+// of them is lost, so the race is run again and again. Each thread flips on
+// until it has made its share while all the others were flipping too, for a
+// tenth of a second at least: a busy machine that runs one thread after
+// another, or starts them late, still runs them side by side for that long.
 TEST_F(ThreadsTest, NoFlipIsLostBetweenThreads) {
     ModuleCopy& copy = StartByName();
-    for (int attempt = 0; attempt < 12; ++attempt) {
+    // Both called straight, as the host calls its handler: no lock of the
+    // test's own between the threads.
+    typedef int32_t(__stdcall * Toggle)();
+    typedef void(__stdcall * Handler)(uint32_t, uint32_t, void*);
+    Toggle toggle = reinterpret_cast<Toggle>(copy.Export("ToggleControl"));
+    Handler handler = nullptr;
+    for (const Call& call : HostCalls())
+        if (call.entry == RegisterEventHandlerEntry)
+            handler = reinterpret_cast<Handler>(uintptr_t(call.arg1));
+    ASSERT_NE(handler, nullptr);
+    const int threads = 4;
+    const unsigned share = 5000;  // pairs of flips, made while all flip
+    const DWORD atLeast = 100;    // ms
+    for (int attempt = 0; attempt < 20; ++attempt) {
         copy.SetControlActive();
-        const int threads = 3, flips = 10001;  // 30003 in all: odd
+        std::atomic<int> flipping{0}, done{0};
+        std::atomic<bool> stop{false};
         RunWhileTurningTheWheel(threads, [&](int t) {
-            for (int i = 0; i < flips; ++i) {
-                if ((i + t) % 2)
-                    copy.ToggleControl();
-                else
-                    DispatchHostEvent(DefaultToggle);
+            DWORD since = 0;
+            bool counted = false;
+            for (unsigned pairs = 0, together = 0; !stop; ++pairs) {
+                // Two flips, one each way in: the sum stays even.
+                toggle();
+                handler(DefaultToggle, 0, nullptr);
+                if (pairs == 0)
+                    ++flipping;
+                if (flipping < threads)
+                    continue;
+                if (together++ == 0)
+                    since = GetTickCount();
+                if (!counted && together >= share && GetTickCount() - since >= atLeast) {
+                    counted = true;
+                    if (++done == threads)
+                        stop = true;
+                }
             }
+            if (t == 0)
+                toggle();  // the one that makes the sum odd
         });
         EXPECT_EQ(copy.IsControlActive(), 0) << "attempt " << attempt;
     }
