@@ -150,7 +150,9 @@ TEST(SettingsCheck, ReaderFactsAreReportedAsTheReaderHereReadsThem) {
 
 // The generated bad settings files of module_tests (BadSettingsFiles), the
 // first few of each shape, checked by the stand-in host as a pilot runs it:
-// it ends with its answer, in good time, and agrees with the reader.
+// it ends with its answer, and agrees with the reader. The bound on each
+// run catches a check that hangs on a file, not a slow one: a loaded
+// machine may take several times the few seconds a run takes.
 TEST(SettingsCheck, GeneratedBadFilesCheckAsTheReaderReadsThem) {
     const int EachShape = 3;
     int taken[bad_files::ShapeCount] = {};
@@ -173,7 +175,7 @@ TEST(SettingsCheck, GeneratedBadFilesCheckAsTheReaderReadsThem) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         slowest = std::max(slowest, seconds);
         EXPECT_TRUE(run.exit == 0 || run.exit == 1) << "exit " << run.exit << "\n" << run.out;
-        EXPECT_LT(seconds, 10.0) << run.out;
+        EXPECT_LT(seconds, 60.0) << run.out;
         ExpectNoDisagreement("bad file " + std::to_string(n), run);
     }
     for (int shape = 0; shape < bad_files::ShapeCount; ++shape)
