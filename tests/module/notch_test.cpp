@@ -237,7 +237,10 @@ TEST_F(NotchTest, FirstTurnAfterAStartGoesBySizeAlone) {
 }
 
 // Real time stamps, with margins a busy machine keeps: messages posted back
-// to back are fast after the first, the same after a long pause are slow.
+// to back are fast after the first, the same after a pause are slow. The
+// pause lasts until a message posted at its end bears a time stamp past
+// FastWithin from the last turn's: the system's own clock of messages, not a
+// guess at how long that takes.
 TEST_F(NotchTest, FastWithinByRealTimeStamps) {
     StartWith("FastWithin=2000");
     TurnWheel(120);
@@ -248,10 +251,14 @@ TEST_F(NotchTest, FastWithinByRealTimeStamps) {
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardFast, ForwardFast, BackSlow, BackFast));
 
     StartWith("FastWithin=20");
-    TurnWheel(120);
-    Sleep(300);
-    TurnWheel(120);
-    Sleep(300);
+    auto pausePast = [](const MSG& last, DWORD within) {
+        while (DWORD(PostAndPeek(WM_USER, 0, 0).time - last.time) <= within)
+            Sleep(1);
+    };
+    MSG last = TurnWheel(120);
+    pausePast(last, 20);
+    last = TurnWheel(120);
+    pausePast(last, 20);
     TurnWheel(120);
     EXPECT_THAT(TakeEvents(), ElementsAre(ForwardSlow, ForwardSlow, ForwardSlow));
 }

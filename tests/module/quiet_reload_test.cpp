@@ -5,6 +5,8 @@
 // at given moments of it while the module waits.
 #include <vector>
 
+#include "hostkit/module_files.h"
+#include "module/settings/wheel_settings.h"
 #include "tests/support/module_clock.h"
 #include "tests/support/module_test.h"
 
@@ -224,6 +226,26 @@ TEST_F(QuietReloadTest, AStartReadsTheFileOnceItIsQuietAndNeverAMix) {
             CloseHandle(held_);
         held_ = INVALID_HANDLE_VALUE;
     }
+}
+
+// A file another program holds open without sharing it cannot be read: the
+// reading says so, not that the file is still being saved, whether it reads
+// at once or waits for a quiet file, which it does until its bound (on this
+// program's clock). The module's sound at a reload is the same for both.
+TEST_F(QuietReloadTest, AFileHeldWithoutSharingIsUnreadable) {
+    ModuleCopy& copy = Load();
+    copy.WriteFile(Ini, NewFile);
+    copy.SavedAgo(Ini, 60000);
+    std::string path = copy.Folder() + "\\" + Ini;
+    held_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+    std::wstring widePath = hostkit::Wide(path);
+    WheelSettings settings;
+    EXPECT_EQ(ReadSettingsFileWhole(widePath.c_str(), settings, ReadAtOnce), SettingsFileUnreadable);
+    ModuleClock clock{ModuleClock::ThisProgram{}};
+    EXPECT_EQ(ReadSettingsFileWhole(widePath.c_str(), settings, ReadWhenQuiet), SettingsFileUnreadable);
+    EXPECT_GE(clock.Now(), 500u) << "gave up before its bound";
 }
 
 }  // namespace

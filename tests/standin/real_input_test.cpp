@@ -131,6 +131,15 @@ void Key(WORD key) {
     Send(input);
 }
 
+// The window looks at the settings file at its timer (standin/modes/live_mode.cpp's
+// SettingsTimer, every second); sent the timer's message, it looks now, and
+// has looked once the call returns.
+void LookAtTheFile(HWND window) {
+    const UINT_PTR settingsTimer = 1;
+    DWORD_PTR result;
+    SendMessageTimeoutW(window, WM_TIMER, settingsTimer, 0, SMTO_NORMAL, 10000, &result);
+}
+
 #define EXPECT_LOG(count, pattern) \
     EXPECT_TRUE(host.WaitFor(count, pattern)) << "no " << count << " lines of " << (pattern) << ":\n" << host.Log()
 
@@ -206,7 +215,7 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     Key('4');
     EXPECT_LOG(2, "\nkey 4: reload 71683 ");
     EXPECT_LOG(1, "The module kept the settings in use, notch sum and all: the settings file is empty");
-    Sleep(2500);  // the window looks at the file every second
+    LookAtTheFile(window);
     EXPECT_EQ(host.Count("The settings file has changed"), 3) << host.Log();
 
     // The windows of every program, with their classes: the live window and
@@ -239,7 +248,8 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     // alone, and over the window itself it moves the throttle. A click gives
     // each the focus, for a system that sends the wheel to the focus window.
     folder.Write("WheelThrottle.ini", "[Config]\nWheelOver=View\n");
-    EXPECT_LOG(4, "The settings file has changed");
+    LookAtTheFile(window);
+    EXPECT_EQ(host.Count("The settings file has changed"), 4) << "a look says a change at once:\n" << host.Log();
     Key('R');
     EXPECT_LOG(2, "\nkey R: start");
     HWND list = FindWindowExW(window, nullptr, L"ListBox", nullptr);

@@ -1,7 +1,10 @@
 // A clock of the test's own for a copy of the module: the copy's Sleep,
 // GetTickCount and GetSystemTimeAsFileTime go by it, so a wait of the
 // module's costs no real time, and a test decides what happens meanwhile
-// (an editor saving the file at given moments). One clock at a time.
+// (an editor saving the file at given moments). Or for the test program
+// itself, for the module's reader compiled into it: then every call of the
+// program's own to the three goes by it, so it is made only around a call
+// of the reader, on one thread. One clock at a time.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +18,8 @@ namespace fake {
 class ModuleClock {
 public:
     explicit ModuleClock(const ModuleCopy& copy);
+    struct ThisProgram {};
+    explicit ModuleClock(ThisProgram);
     ~ModuleClock();
     ModuleClock(const ModuleClock&) = delete;
     ModuleClock& operator=(const ModuleClock&) = delete;
@@ -32,7 +37,11 @@ public:
     void OnSleep(std::function<void(DWORD from, DWORD to)> action);
 
 private:
-    const ModuleCopy& copy_;
+    void Replace(HMODULE module);
+    void Put(const char* function, void* with) const;
+
+    const ModuleCopy* copy_;  // null: this program
+    HMODULE module_;
     void* sleep_;
     void* tickCount_;
     void* systemTime_;
