@@ -229,9 +229,9 @@ TEST_F(QuietReloadTest, AStartReadsTheFileOnceItIsQuietAndNeverAMix) {
 }
 
 // A file another program holds open without sharing it cannot be read: the
-// reading says so, not that the file is still being saved, whether it reads
-// at once or waits for a quiet file, which it does until its bound (on this
-// program's clock). The module's sound at a reload is the same for both.
+// reading says so, not that the file is still being saved, at a start and
+// at a reload alike, each waiting for it until the bound (on this program's
+// clock). The module's sound at a reload is the same for both.
 TEST_F(QuietReloadTest, AFileHeldWithoutSharingIsUnreadable) {
     ModuleCopy& copy = Load();
     copy.WriteFile(Ini, NewFile);
@@ -242,10 +242,12 @@ TEST_F(QuietReloadTest, AFileHeldWithoutSharingIsUnreadable) {
     ASSERT_NE(held_, INVALID_HANDLE_VALUE);
     std::wstring widePath = hostkit::Wide(path);
     WheelSettings settings;
-    EXPECT_EQ(ReadSettingsFileWhole(widePath.c_str(), settings, ReadAtOnce), SettingsFileUnreadable);
     ModuleClock clock{ModuleClock::ThisProgram{}};
-    EXPECT_EQ(ReadSettingsFileWhole(widePath.c_str(), settings, ReadWhenQuiet), SettingsFileUnreadable);
-    EXPECT_GE(clock.Now(), 500u) << "gave up before its bound";
+    for (ReadingAt at : {AtStart, AtReload}) {
+        DWORD began = clock.Now();
+        EXPECT_EQ(ReadSettingsFileWhole(widePath.c_str(), settings, at).found, SettingsFileUnreadable);
+        EXPECT_GE(clock.Now() - began, 500u) << "gave up before its bound";
+    }
 }
 
 }  // namespace
