@@ -161,6 +161,14 @@ inline uint32_t TurnEvent(const WheelSettings& settings, const TurnState& state,
     return settings.Routes[route].Events[(forward ? ForwardSlowTurn : BackSlowTurn) + fast];
 }
 
+// A turn that sends nothing ends the streak all the same when it goes the
+// other way on the streak's route (the streak's turns went the way of that
+// route's last turn).
+inline void EndStreakOnATurnBack(TurnState& state, int route, bool forward) {
+    if (route == state.quickRoute && forward != state.last[route].forward)
+        state.quickTurns = 0;
+}
+
 // Counts one message of the route, its delta as the route turns it: in notch
 // mode it adds to the sum, and a message that makes a turn sends its events,
 // every one of the kind the turn's size and speed choose. Steps=Each sends
@@ -182,9 +190,7 @@ inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettin
     events.event = TurnEvent(settings, state, route, forward, size, time, quick);
     auto& last = state.last[route];
     if (!events.event) {
-        // The streak's turns went the way of its route's last turn.
-        if (route == state.quickRoute && forward != last.forward)
-            state.quickTurns = 0;
+        EndStreakOnATurnBack(state, route, forward);
         return Turned;
     }
     last.seen = true;
@@ -277,6 +283,8 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
         const uint32_t* events = route.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
         if (delta == 0 || !(events[0] | events[1])) {
             turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
+            if (delta)
+                EndStreakOnATurnBack(state, turn.route, delta >= 0);
             return turn;
         }
     }

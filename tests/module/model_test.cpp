@@ -299,8 +299,12 @@ struct Model {
         int64_t delta = route.invert ? -int64_t(rawDelta) : int64_t(rawDelta);
         bool forward = delta >= 0;
         const uint32_t* events = route.events + (forward ? 0 : 2);
-        if (notch && (delta == 0 || (events[0] == 0 && events[1] == 0)))
+        if (notch && (delta == 0 || (events[0] == 0 && events[1] == 0))) {
+            // No turn, but one the other way on the streak's route ends it.
+            if (delta && r == kept.runRoute && kept.seen[r] && kept.forward[r] != forward)
+                kept.quickRun = 0;
             return out;
+        }
         // Counted: in notch mode every message that gets here, else one that
         // sends an event.
         bool quick;
