@@ -1,6 +1,8 @@
 // Every order in which a host may start, stop and free the module, on any
-// thread: no code of the module runs once it is unmapped, and starts and
-// stops made at once leave one hook and one registration, or none.
+// thread, that the module can see: none runs its code once it is unmapped
+// (a free on one thread while another is inside an export is the one order
+// no DLL can see), and starts and stops made at once leave one hook and one
+// registration, or none.
 #include <atomic>
 #include <cstring>
 #include <functional>
