@@ -26,7 +26,8 @@ std::string ValueWords(SettingsKey k, uint32_t used) {
 
 // A route's events, and the lever they come from: the one it names (on the
 // main route, the throttle by default), less the events its keys override;
-// then the route's other keys that are not at their defaults.
+// then, on a held route, its other keys that are not at their defaults (the
+// main route's are among those [Config] sets).
 std::string Events(const WheelSettings& s, int route) {
     const RouteSettings& r = s.Routes[route];
     int lever = RouteLever(route, r);
@@ -48,7 +49,7 @@ std::string Events(const WheelSettings& s, int route) {
         return event ? std::to_string(event) : std::string("none");
     };
     std::string flags;
-    for (int k = LeverKey; k < SettingsKeyCount; ++k) {
+    for (int k = LeverKey; k < SettingsKeyCount && route != MainRoute; ++k) {
         if (SettingsKeys[k].kind == LeverKind || SettingsKeys[k].kind == EventKind)
             continue;
         uint32_t used = KeyValue(s, SettingsKey(k), route);
@@ -59,22 +60,25 @@ std::string Events(const WheelSettings& s, int route) {
            number(BackSlowTurn) + ", fast " + number(BackFastTurn) + flags;
 }
 
-// The keys of [Config] the file sets to other than their defaults, as
-// "Sensitivity 60, SwitchSound on"; empty when there are none.
-std::string ModuleKeysSet(const WheelSettings& s) {
+// The keys of [Config] the file sets to other than their defaults, its
+// main route's among them, as "Sensitivity 60, SwitchSound on, PassOn off";
+// empty when there are none.
+std::string ConfigKeysSet(const WheelSettings& s) {
+    const RouteSettings& main = s.Routes[MainRoute];
     std::string set;
     for (int k = 0; k < SettingsKeyCount; ++k) {
         const SettingsKeyInfo& key = SettingsKeys[k];
-        if (key.place != ModuleKey)
-            continue;
         std::string value;
         if (key.kind == ClassKind) {
             const WCHAR* name = reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(&s) + key.offset);
             if (name[0])
                 value = "\"" + Utf8(name, wcslen(name)) + "\"";  // a name may hold spaces
+        } else if (key.kind == LeverKind) {
+            if (main.Lever != NoLever)
+                value = Levers[main.Lever].name;
         } else {
-            uint32_t used = KeyValue(s, SettingsKey(k));
-            if (used != KeyDefaultValue(SettingsKey(k), MainRoute, s.Routes[MainRoute]))
+            uint32_t used = KeyValue(s, SettingsKey(k), MainRoute);
+            if (used != KeyDefaultValue(SettingsKey(k), MainRoute, main))
                 value = ValueWords(SettingsKey(k), used);
         }
         if (!value.empty())
@@ -156,8 +160,9 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     else
         lines.push_back("Settings: " + file.path + ", " + ReadingState(file.reading));
     const WheelSettings& s = file.values;
-    std::string set = ModuleKeysSet(s);
-    lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
+    std::string set = ConfigKeysSet(s);
+    lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default")
+                                                : "[Config] sets " + set));
     bool spins = StepsKeysSet(s);
     lines.push_back("          Main route: " + Events(s, MainRoute));
     if (spins)
