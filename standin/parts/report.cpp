@@ -250,6 +250,28 @@ std::string LeftAloneWords(const WheelSettings& s, const FollowedWheel& wheel) {
     return "";
 }
 
+// Why a message the module counted sent nothing, by its outcome: every
+// outcome has its case, so that a new one gets its words (the build names an
+// outcome without one).
+std::string NothingSentWords(const WheelSettings& s, TurnOutcome outcome) {
+    switch (outcome) {
+    case KeptBack:
+        return "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
+               " ms of the last one counts only once a second one confirms it";
+    case ModifierNotHeld:
+        return std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
+    case NothingToAdd:
+        return "a delta of 0 adds nothing to the notch sum";
+    case NoEventThatWay:
+        return "this route sends no event that way, so the turn adds nothing";
+    case PartOfANotch:
+        return "part of a notch";
+    case Turned:
+        return "this route sends no event for that turn";
+    }
+    return "";
+}
+
 std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
     const Turn& turn = wheel.turn;
@@ -300,19 +322,8 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                   LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
-        else if (turn.outcome == KeptBack)
-            why = "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
-                  " ms of the last one counts only once a second one confirms it";
-        else if (turn.outcome == ModifierNotHeld)
-            why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
-        else if (turn.outcome == NothingToAdd)
-            why = "a delta of 0 adds nothing to the notch sum";
-        else if (turn.outcome == NoEventThatWay)
-            why = "this route sends no event that way, so the turn adds nothing";
-        else if (turn.outcome == PartOfANotch)
-            why = "part of a notch";
         else
-            why = "this route sends no event for that turn";
+            why = NothingSentWords(s, turn.outcome);
         results.push_back("nothing sent: " + why + (wheel.on ? ", " + state : "") + route + sum);
     }
     if (wheel.handedOn == WM_NULL)
