@@ -145,8 +145,8 @@ std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::
     std::vector<std::string> lines;
     lines.push_back("Module:   " + modulePath +
                     (way == hostkit::StartWay::ByName
-                         ? ", loaded by name (table through Panels, then DLLStart)"
-                         : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
+                         ? ", loaded by name, as an add-on module"
+                         : ", loaded as a gauge module"));
     for (const std::string& line : SettingsSummary(file))
         lines.push_back(line);
     return lines;
