@@ -164,7 +164,8 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default")
                                                 : "[Config] sets " + set));
     bool spins = StepsKeysSet(s);
-    lines.push_back("          Main route: " + Events(s, MainRoute));
+    lines.push_back("          Main route: " + Events(s, MainRoute) +
+                    (s.Routes[MainRoute].PassOn ? "; the simulator gets the message too" : ""));
     if (spins)
         lines.push_back("            " + FastSpin(s, MainRoute));
     bool any = false;
@@ -308,8 +309,11 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
         size_t end = i < kept ? kept : sent.size();
         for (run = 1; i + run < end && sent[i + run] == sent[i];)
             ++run;
+        // The message itself goes on to the simulator as well (PassOn=1).
+        bool handedOnToo = i + run == sent.size() && wheel.handedOn == WM_MOUSEWHEEL;
         results.push_back((i < kept ? "the turn kept back counts now: " : "") +
-                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum));
+                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum) +
+                          (handedOnToo ? ", the simulator gets the message too" : ""));
     }
     if (sent.empty()) {
         std::string why;
