@@ -273,6 +273,38 @@ std::string NothingSentWords(const WheelSettings& s, TurnOutcome outcome) {
     return "";
 }
 
+// Why a message's own events are fast and as many as they are, in the
+// keys' words: "quick: 40 ms after the last; x3: Accelerate". Empty for a
+// slow event sent once.
+std::string WhyWords(const WheelSettings& s, const FollowedWheel& wheel) {
+    std::vector<std::string> parts;
+    if (!wheel.removed || wheel.events.empty())
+        return "";
+    if (wheel.why.big)
+        parts.push_back("bigger than Sensitivity");
+    if (wheel.why.quick)
+        parts.push_back("quick: " + std::to_string(wheel.why.sinceLast) + " ms after the last");
+    uint32_t count = wheel.turn.own.count;
+    std::string notches = wheel.why.notches > 1 ? "Steps=Each, " +
+                              (wheel.why.notches < 255 ? std::to_string(wheel.why.notches) : "255 or more") +
+                              " notches" : "";
+    std::string times;
+    if (!notches.empty() && wheel.why.accelerate)
+        times = notches + ", and Accelerate " + std::to_string(wheel.why.accelerate);
+    else if (wheel.why.accelerate)
+        times = "Accelerate";
+    else
+        times = notches;
+    if (wheel.why.capped)
+        times += (times.empty() ? "" : ", ") + std::string("at most MaxSteps ") + std::to_string(s.MaxSteps);
+    if (count > 1 || wheel.why.capped)
+        parts.push_back("x" + std::to_string(count) + ": " + times);
+    std::string words;
+    for (const std::string& part : parts)
+        words += (words.empty() ? "" : "; ") + part;
+    return words;
+}
+
 std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
     const Turn& turn = wheel.turn;
@@ -315,6 +347,9 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum) +
                           (handedOnToo ? ", the simulator gets the message too" : ""));
     }
+    std::string why = WhyWords(s, wheel);
+    if (!why.empty())
+        results.push_back("why: " + why);
     if (sent.empty()) {
         std::string why;
         if (!wheel.started)
