@@ -2,7 +2,7 @@
 
 #include <stddef.h>
 
-#include "module/settings/settings_key_order.h"
+#include "module/settings/key_table_check.h"
 
 const char SettingsSection[] = "Config";
 const char* const ModifierNames[4] = {"None", "Shift", "Ctrl", "Alt"};
@@ -109,7 +109,7 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
     {"Accelerate", RouteKey, WordKind, FixedDefault, 0, 0, 16, ROUTE_FIELD(Accelerate), nullptr, 0, 0,
      PILOT_WORDS("With FastWithin: from the third quick turn in a row, each turn sends this many times the events (2 to 16; 0 = off).")},
 };
-static_assert(settings_key_order::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
+static_assert(key_table_check::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
 namespace {
 

@@ -333,8 +333,13 @@ ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module) {
     case LineKind::Comment:
         break;
     case LineKind::Wait:
+    {
         Sleep(line.number);
-        return FinishAction(module, "wait " + std::to_string(line.number) + " ms");
+        // Time passes and nothing else: the control's state is as the step before left it.
+        ActionResult waited = FinishAction(module, "wait " + std::to_string(line.number) + " ms");
+        waited.instead = "time passes";
+        return waited;
+    }
     case LineKind::Wheel:
     case LineKind::Peek: {
         bool peek = line.kind == LineKind::Peek;

@@ -90,6 +90,43 @@ Turn Decide(const FollowedWheel& f) {
     return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, AltHeld);
 }
 
+// Why a message's own events are fast, and as many as they are: the rule
+// again, from the state before the message, with FastWithin off (still fast:
+// bigger than Sensitivity), with Sensitivity out of reach (still fast:
+// quick), without MaxSteps' cap and without Accelerate.
+void Explain(const TurnState& before, FollowedWheel& f) {
+    const Turn& turn = f.turn;
+    if (!f.removed || turn.outcome != Turned || !turn.own.event)
+        return;
+    const RouteSettings& r = InEffect.values.Routes[turn.route];
+    auto again = [&](const WheelSettings& changed) {
+        TurnState copy = before;
+        return TranslateTurn(changed, copy, f.wParam, f.time, AltHeld).own;
+    };
+    bool fast = false;
+    for (int slow : {ForwardSlowTurn, BackSlowTurn})
+        fast = fast || (turn.own.event == r.Events[slow + 1] && r.Events[slow + 1] != r.Events[slow]);
+    if (fast) {
+        WheelSettings changed = InEffect.values;
+        changed.FastWithin = 0;
+        f.why.big = again(changed).event == turn.own.event;
+        changed = InEffect.values;
+        changed.Sensitivity = 65535;
+        f.why.quick = again(changed).event == turn.own.event;
+        // The route's last turn that way: the one kept back, where it counts now.
+        DWORD last = turn.keptBackFate == KeptBackCountsNow && turn.keptBack.event ? before.keptBack.time
+                                                                                     : before.last[turn.route].time;
+        f.why.sinceLast = f.time - last;
+    }
+    WheelSettings uncapped = InEffect.values;
+    uncapped.MaxSteps = 255;
+    uint32_t all = again(uncapped).count;
+    uncapped.Routes[turn.route].Accelerate = 0;
+    f.why.notches = again(uncapped).count;
+    f.why.accelerate = all > f.why.notches ? r.Accelerate : 0;
+    f.why.capped = turn.own.count < all;
+}
+
 LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     MSG* msg = reinterpret_cast<MSG*>(message);
     if (code < 0 || !msg || msg->message != WM_MOUSEWHEEL || !IsControlActive)
@@ -109,9 +146,11 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     // As the module decides, with the thread's menu state as it is now.
     if (f.started && f.on)
         f.leftAlone = WhyLeftAlone(InEffect.values, f.window);
+    TurnState before = Turns;
     f.turn = f.started && f.on && f.leftAlone.reason == NotLeftAlone
                  ? Decide(f)
                  : Turn{ModifierNotHeld, -1, {0, 0}, {0, 0}, false, NoneKeptBack};
+    Explain(before, f);
     f.notchSum = Turns.notchSum;
     JournalMark mark = MarkJournal();
     size_t reloadsBefore = Reloads.size();

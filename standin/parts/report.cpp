@@ -26,7 +26,8 @@ std::string ValueWords(SettingsKey k, uint32_t used) {
 
 // A route's events, and the lever they come from: the one it names (on the
 // main route, the throttle by default), less the events its keys override;
-// then the route's other keys that are not at their defaults.
+// then, on a held route, its other keys that are not at their defaults (the
+// main route's are among those [Config] sets).
 std::string Events(const WheelSettings& s, int route) {
     const RouteSettings& r = s.Routes[route];
     int lever = RouteLever(route, r);
@@ -48,7 +49,7 @@ std::string Events(const WheelSettings& s, int route) {
         return event ? std::to_string(event) : std::string("none");
     };
     std::string flags;
-    for (int k = LeverKey; k < SettingsKeyCount; ++k) {
+    for (int k = LeverKey; k < SettingsKeyCount && route != MainRoute; ++k) {
         if (SettingsKeys[k].kind == LeverKind || SettingsKeys[k].kind == EventKind)
             continue;
         uint32_t used = KeyValue(s, SettingsKey(k), route);
@@ -59,22 +60,25 @@ std::string Events(const WheelSettings& s, int route) {
            number(BackSlowTurn) + ", fast " + number(BackFastTurn) + flags;
 }
 
-// The keys of [Config] the file sets to other than their defaults, as
-// "Sensitivity 60, SwitchSound on"; empty when there are none.
-std::string ModuleKeysSet(const WheelSettings& s) {
+// The keys of [Config] the file sets to other than their defaults, its
+// main route's among them, as "Sensitivity 60, SwitchSound on, PassOn off";
+// empty when there are none.
+std::string ConfigKeysSet(const WheelSettings& s) {
+    const RouteSettings& main = s.Routes[MainRoute];
     std::string set;
     for (int k = 0; k < SettingsKeyCount; ++k) {
         const SettingsKeyInfo& key = SettingsKeys[k];
-        if (key.place != ModuleKey)
-            continue;
         std::string value;
         if (key.kind == ClassKind) {
             const WCHAR* name = reinterpret_cast<const WCHAR*>(reinterpret_cast<const char*>(&s) + key.offset);
             if (name[0])
                 value = "\"" + Utf8(name, wcslen(name)) + "\"";  // a name may hold spaces
+        } else if (key.kind == LeverKind) {
+            if (main.Lever != NoLever)
+                value = Levers[main.Lever].name;
         } else {
-            uint32_t used = KeyValue(s, SettingsKey(k));
-            if (used != KeyDefaultValue(SettingsKey(k), MainRoute, s.Routes[MainRoute]))
+            uint32_t used = KeyValue(s, SettingsKey(k), MainRoute);
+            if (used != KeyDefaultValue(SettingsKey(k), MainRoute, main))
                 value = ValueWords(SettingsKey(k), used);
         }
         if (!value.empty())
@@ -141,8 +145,8 @@ std::vector<std::string> SettingsReport(const std::string& modulePath, hostkit::
     std::vector<std::string> lines;
     lines.push_back("Module:   " + modulePath +
                     (way == hostkit::StartWay::ByName
-                         ? ", loaded by name (table through Panels, then DLLStart)"
-                         : ", loaded as a gauge module (table through ImportTable, then Linkage)"));
+                         ? ", loaded by name, as an add-on module"
+                         : ", loaded as a gauge module"));
     for (const std::string& line : SettingsSummary(file))
         lines.push_back(line);
     return lines;
@@ -156,10 +160,12 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     else
         lines.push_back("Settings: " + file.path + ", " + ReadingState(file.reading));
     const WheelSettings& s = file.values;
-    std::string set = ModuleKeysSet(s);
-    lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default") : set));
+    std::string set = ConfigKeysSet(s);
+    lines.push_back("          " + (set.empty() ? std::string("every key of [Config] at its default")
+                                                : "[Config] sets " + set));
     bool spins = StepsKeysSet(s);
-    lines.push_back("          Main route: " + Events(s, MainRoute));
+    lines.push_back("          Main route: " + Events(s, MainRoute) +
+                    (s.Routes[MainRoute].PassOn ? "; the simulator gets the message too" : ""));
     if (spins)
         lines.push_back("            " + FastSpin(s, MainRoute));
     bool any = false;
@@ -245,6 +251,60 @@ std::string LeftAloneWords(const WheelSettings& s, const FollowedWheel& wheel) {
     return "";
 }
 
+// Why a message the module counted sent nothing, by its outcome: every
+// outcome has its case, so that a new one gets its words (the build names an
+// outcome without one).
+std::string NothingSentWords(const WheelSettings& s, TurnOutcome outcome) {
+    switch (outcome) {
+    case KeptBack:
+        return "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
+               " ms of the last one counts only once a second one confirms it";
+    case ModifierNotHeld:
+        return std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
+    case NothingToAdd:
+        return "a delta of 0 adds nothing to the notch sum";
+    case NoEventThatWay:
+        return "this route sends no event that way, so the turn adds nothing";
+    case PartOfANotch:
+        return "part of a notch";
+    case Turned:
+        return "this route sends no event for that turn";
+    }
+    return "";
+}
+
+// Why a message's own events are fast and as many as they are, in the
+// keys' words: "quick: 40 ms after the last; x3: Accelerate". Empty for a
+// slow event sent once.
+std::string WhyWords(const WheelSettings& s, const FollowedWheel& wheel) {
+    std::vector<std::string> parts;
+    if (!wheel.removed || wheel.events.empty())
+        return "";
+    if (wheel.why.big)
+        parts.push_back("bigger than Sensitivity");
+    if (wheel.why.quick)
+        parts.push_back("quick: " + std::to_string(wheel.why.sinceLast) + " ms after the last");
+    uint32_t count = wheel.turn.own.count;
+    std::string notches = wheel.why.notches > 1 ? "Steps=Each, " +
+                              (wheel.why.notches < 255 ? std::to_string(wheel.why.notches) : "255 or more") +
+                              " notches" : "";
+    std::string times;
+    if (!notches.empty() && wheel.why.accelerate)
+        times = notches + ", and Accelerate " + std::to_string(wheel.why.accelerate);
+    else if (wheel.why.accelerate)
+        times = "Accelerate";
+    else
+        times = notches;
+    if (wheel.why.capped)
+        times += (times.empty() ? "" : ", ") + std::string("at most MaxSteps ") + std::to_string(s.MaxSteps);
+    if (count > 1 || wheel.why.capped)
+        parts.push_back("x" + std::to_string(count) + ": " + times);
+    std::string words;
+    for (const std::string& part : parts)
+        words += (words.empty() ? "" : "; ") + part;
+    return words;
+}
+
 std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
     const Turn& turn = wheel.turn;
@@ -281,9 +341,15 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
         size_t end = i < kept ? kept : sent.size();
         for (run = 1; i + run < end && sent[i + run] == sent[i];)
             ++run;
+        // The message itself goes on to the simulator as well (PassOn=1).
+        bool handedOnToo = i + run == sent.size() && wheel.handedOn == WM_MOUSEWHEEL;
         results.push_back((i < kept ? "the turn kept back counts now: " : "") +
-                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum));
+                          EventName(sent[i], uint32_t(run)) + ", " + state + route + (i < kept ? "" : sum) +
+                          (handedOnToo ? ", the simulator gets the message too" : ""));
     }
+    std::string why = WhyWords(s, wheel);
+    if (!why.empty())
+        results.push_back("why: " + why);
     if (sent.empty()) {
         std::string why;
         if (!wheel.started)
@@ -295,19 +361,8 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                   LeftAloneWords(s, wheel);
         else if (!wheel.removed)
             why = "only peeked at: a message counts when it is removed";
-        else if (turn.outcome == KeptBack)
-            why = "kept back by ReverseGuard: a turn the other way within " + std::to_string(s.ReverseGuard) +
-                  " ms of the last one counts only once a second one confirms it";
-        else if (turn.outcome == ModifierNotHeld)
-            why = std::string("Modifier ") + ModifierNames[s.Modifier] + " not held";
-        else if (turn.outcome == NothingToAdd)
-            why = "a delta of 0 adds nothing to the notch sum";
-        else if (turn.outcome == NoEventThatWay)
-            why = "this route sends no event that way, so the turn adds nothing";
-        else if (turn.outcome == PartOfANotch)
-            why = "part of a notch";
         else
-            why = "this route sends no event for that turn";
+            why = NothingSentWords(s, turn.outcome);
         results.push_back("nothing sent: " + why + (wheel.on ? ", " + state : "") + route + sum);
     }
     if (wheel.handedOn == WM_NULL)

@@ -43,6 +43,19 @@ struct FollowedWheel {
     std::vector<uint32_t> events;  // sent while the module had the message
     std::vector<std::string> notes;         // the host's, meanwhile (a sound, say)
     std::vector<FollowedReload> reloads;    // a reload event the message sent
+    // Why the message's own events are what they are, by the module's rule
+    // run again with one key changed: fast as bigger than Sensitivity, as
+    // quick (FastWithin; sinceLast ms after the route's last turn that way),
+    // or both; and their count, from Steps (notches, up to 255), Accelerate
+    // (its factor, or 0) and MaxSteps (capped).
+    struct {
+        bool big = false;
+        bool quick = false;
+        DWORD sinceLast = 0;
+        uint32_t notches = 1;
+        uint32_t accelerate = 0;
+        bool capped = false;
+    } why;
     bool onAfter = false;   // the control afterwards (a sent event may switch it)
     UINT handedOn = 0;      // what the simulator got: WM_MOUSEWHEEL, or WM_NULL
     // The referee: empty when the module did what the host's own rule says

@@ -96,6 +96,24 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
     return bestDistance <= allowed ? offer(best) : "";
 }
 
+// " (did you mean XButton1?)" and which side button is which, for a section
+// named after a mouse's side buttons as pilots call them; empty for any other.
+std::string SideButtonHint(const std::string& name) {
+    const struct {
+        const char* written;
+        const char* meant;
+    } sideButtons[] = {
+        {"back", "XButton1"},        {"mousebutton4", "XButton1"}, {"button4", "XButton1"},
+        {"forward", "XButton2"},     {"mousebutton5", "XButton2"}, {"button5", "XButton2"},
+        {"sidebutton", "XButton1 or XButton2"}, {"thumb", "XButton1 or XButton2"},
+    };
+    for (const auto& side : sideButtons)
+        if (Same(name, side.written))
+            return std::string(" (did you mean ") + side.meant + "? The side buttons of most mice are "
+                   "XButton1, the back button, and XButton2, the forward one)";
+    return "";
+}
+
 std::vector<std::string> KeyNames(int section) {
     std::vector<std::string> names;
     for (const SettingsKeyInfo& key : SettingsKeys)
@@ -398,8 +416,9 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
             else if (line.section < 0)
                 findings.Warn(at, "the module knows no section [" + Shown(line.name) + "]" +
                                       EndsAtNul(line) + ", so it reads nothing below it" +
-                                      Nearest(line.name, SectionNames()) + "; its sections are " +
-                                      AllSections());
+                                      (SideButtonHint(line.name).empty() ? Nearest(line.name, SectionNames())
+                                                                         : SideButtonHint(line.name)) +
+                                      "; its sections are " + AllSections());
             else if (line.repeated)
                 findings.Warn(at, "a second [" + std::string(RouteTable[line.section].section) +
                                       "] section: the module reads only the first one, so the keys "

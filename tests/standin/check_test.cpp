@@ -113,6 +113,24 @@ TEST(SettingsCheck, EachSetUpGivesItsReport) {
     }
 }
 
+// The check says how the module was loaded in the pilot's guide's words,
+// by either way, and names none of the simulator's records or routines.
+TEST(SettingsCheck, SaysHowTheModuleLoadedInThePilotsWords) {
+    const struct {
+        std::vector<std::string> options;
+        const char* words;
+    } ways[] = {{{"--check"}, "loaded by name, as an add-on module"},
+                {{"--gauge", "--check"}, "loaded as a gauge module"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.words);
+        HostFolder folder;
+        HostRun run = RunHost(folder, way.options, true);
+        EXPECT_NE(run.out.find(way.words), std::string::npos) << run.out;
+        for (const char* record : {"Panels", "DLLStart", "ImportTable", "Linkage"})
+            EXPECT_EQ(run.out.find(record), std::string::npos) << record << " in:\n" << run.out;
+    }
+}
+
 // The profile reader's facts (tests/support/reader_facts.h), which differ between
 // readers: the check agrees with the reader on this machine (no report says
 // they disagree) and reports the number the module reads here.

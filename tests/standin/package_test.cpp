@@ -403,7 +403,7 @@ TEST_F(PackageTest, TheHostFromTheUnpackedFilesFindsTheSample) {
     folder.Write("check.txt", "start\nwheel 121\n");
     HostRun run = RunHost(folder, {"--script", "check.txt"});
     EXPECT_TRUE(Has(run.out, "WheelThrottle.ini, found\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "\n          ReverseGuard 80, WheelOver View\n"))
+    EXPECT_TRUE(Has(run.out, "\n          [Config] sets ReverseGuard 80, WheelOver View, Lever Throttle, Steps Each\n"))
         << "the sample reads as the defaults, but for its own choices\n" << run.out;
     EXPECT_TRUE(Has(run.out, "Throttle, forward fast (65598)")) << run.out;
 }

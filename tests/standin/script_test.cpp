@@ -189,13 +189,13 @@ TEST(StandInScripts, AModuleThatDoesOtherwiseThanTheHostsRuleIsSaid) {
     folder.Write("WheelThrottle.dll", dll);
     folder.Write("turn.txt", "start\nwheel 120\nwheel 121\n");
     HostRun run = RunHost(folder, {"--script", folder / "turn.txt"});
-    EXPECT_NE(run.out.find("wheel +120                -> 65601, control on\n"
+    EXPECT_NE(run.out.find("wheel +120                -> 65601, control on, the simulator gets the message too\n"
                            "                          -> ! the stand-in host and the module disagree: "
                            "the host's rule says the module sends Throttle, forward slow (65600), but it "
                            "sent 65601"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("wheel +121                -> Throttle, forward fast (65598), control on\n"),
+    EXPECT_NE(run.out.find("wheel +121                -> Throttle, forward fast (65598), control on, the simulator gets the message too\n"),
               std::string::npos)
         << "the turns that agree say nothing of it\n" << run.out;
 }

@@ -130,8 +130,11 @@ HostRun RunHost(const HostFolder& folder, const std::vector<std::string>& argume
 std::string Normalized(const std::string& text) {
     static const std::regex longFolder("p{250}");
     static const std::regex folder("[A-Za-z]:\\\\[^ ,:\\n]*\\\\([^\\\\ ,:\\n]*)");
-    return std::regex_replace(std::regex_replace(text, longFolder, "<long folder>"), folder,
-                              "<folder>\\$1");
+    // How long after the last turn a quick one came is the clock's.
+    static const std::regex since("quick: [0-9]+ ms after");
+    return std::regex_replace(
+        std::regex_replace(std::regex_replace(text, longFolder, "<long folder>"), folder, "<folder>\\$1"),
+        since, "quick: <n> ms after");
 }
 
 std::string TestData(const std::string& name) { return ProgramFolder() + "\\test-data\\" + name; }
