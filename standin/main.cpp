@@ -20,7 +20,7 @@ const char Usage[] =
     "usage: WheelThrottleHost [--module PATH] [--gauge] [--check | --demo | --script FILE | --live]\n"
     "       WheelThrottleHost --levers | --windows\n"
     "  --module PATH   the module to load (default: WheelThrottle.dll beside this program)\n"
-    "  --gauge         load it as a gauge module (ImportTable, Linkage) instead of by name\n"
+    "  --gauge         load it as a gauge module, as a panel's gauge, instead of by name\n"
     "  --check         check the module and its settings file, and say what is wrong;\n"
     "                  exit status 0: nothing to report, 1: warnings, 2: the module cannot load\n"
 
@@ -42,7 +42,9 @@ const char Usage[] =
     "  reload                             the host dispatches the reload event\n"
     "  start | stop                       the host starts or stops the module\n"
     "  SetControlActive | SetControlInactive | ToggleControl | IsControlActive\n"
-    "  gauge ROUTINE [VALUE]              the host calls gauge routine 1 to 7\n";
+    "  gauge ROUTINE [VALUE]              the host calls one of the seven routines of the\n"
+    "                                     placeholder gauge, 1 to 7, as while a panel carries it\n"
+    "                                     (2 and 5 take a value); each is handed on to the host\n";
 
 // The usage, with the held keys' and the switching roles' words from their tables.
 std::string UsageText() {

@@ -372,7 +372,8 @@ int LiveMode(const ModeOptions& options) {
                                 CW_USEDEFAULT, CW_USEDEFAULT, 1000, 640, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {
-        PrintLine("cannot open the window (error " + std::to_string(GetLastError()) + ")");
+        PrintLine("cannot open the window: there is no desktop to show it on (a service, or a "
+                  "remote shell without one); --check and --script need none");
         return Warnings;
     }
     List = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", nullptr,

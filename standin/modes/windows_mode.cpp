@@ -84,7 +84,8 @@ std::vector<std::string> WindowListing() {
     for (HWND window : windows) {
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        byProcess[process].push_back(window);
+        if (process != GetCurrentProcessId())
+            byProcess[process].push_back(window);
     }
     std::vector<std::string> lines = {
         "The visible windows of every program, with their window classes: a class named in",
@@ -112,6 +113,9 @@ std::vector<std::string> WindowListing() {
                                 " child windows more");
         }
     }
+    if (byProcess.empty())
+        lines.insert(lines.end(), {"", "No other window is open: start the simulator, or the program whose window",
+                                   "the wheel should leave alone, and list them again."});
     return lines;
 }
 

@@ -688,11 +688,29 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
                           RouteTable[shadowed].section +
                           "] route, so the main route is never taken and its events never sent");
     for (int route = CtrlRoute; route < RouteCount; ++route)
-        if (parsed.sectionLine[route] && !s.Routes[route].Exists)
-            findings.Warn(parsed.sectionLine[route],
-                          "[" + std::string(RouteTable[route].section) + "] has no Forward or Back "
-                          "event, so it is no route: with " + RouteTable[route].section +
-                          " held the wheel takes the main route");
+        if (parsed.sectionLine[route] && !s.Routes[route].Exists) {
+            // A misspelt key or a lever the module does not know is why, as a
+            // rule: said after it, naming it.
+            int line = parsed.sectionLine[route];
+            std::vector<std::string> causes;
+            for (const SettingsLine& entry : parsed.lines) {
+                if (entry.kind != SettingsLine::Entry || entry.section != route || entry.repeated ||
+                    entry.name.empty())
+                    continue;
+                SettingsKey key = FindKey(entry.name, route);
+                bool unknown = key == SettingsKeyCount && FindKey(entry.name, MainRoute) == SettingsKeyCount;
+                bool noLever = key == LeverKey && parsed.keyLine[route][LeverKey] == entry.number &&
+                               !Unquoted(entry.value).empty() && !Same(FirstWord(Unquoted(entry.value)), "None");
+                if (unknown || noLever) {
+                    line = entry.number;
+                    causes.push_back(Shown(entry.text) + (unknown ? " is no key of the module" : " names no lever"));
+                }
+            }
+            std::string cause = causes.empty() ? "" : " (" + JoinWords(causes, "and") + ")";
+            findings.Warn(line, "[" + std::string(RouteTable[route].section) + "] has no Forward or Back "
+                                "event" + cause + ", so it is no route: with " + RouteTable[route].section +
+                                " held the wheel takes the main route");
+        }
     // An event key beside a lever overrides the lever's event for that
     // turn, as the pilot's guide describes: worth saying, not a mistake.
     for (int route = MainRoute; route < RouteCount; ++route) {

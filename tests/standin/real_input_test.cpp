@@ -266,9 +266,10 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     EXPECT_LOG(1, "\nwheel \\+120 over WheelThrottleStandInHost .*Throttle, forward slow \\(65600\\)");
 
     // A quick series of clicks with the step keys set: slow, fast, fast,
-    // then three fast a click; a lone click back is held, and the next one
-    // forward forgets it and goes on with the streak. The limits are wide,
-    // for a slow machine: 2 s between clicks, 1 s for the click back.
+    // then three fast a click, and why; a lone click back is kept back,
+    // and the next one forward forgets it and goes on with the streak. The
+    // limits are wide, for a slow machine: 2 s between clicks, 1 s for the
+    // click back.
     folder.Write("WheelThrottle.ini",
                  "[Config]\nFastWithin=2000\nAccelerate=3\nSteps=Each\nReverseGuard=1000\n");
     EXPECT_LOG(4, "The settings file has changed");
@@ -279,6 +280,7 @@ TEST(RealInput, WheelClicksAndKeysIntoTheLiveWindow) {
     Wheel(-120);
     Wheel(120);
     EXPECT_LOG(3, "-> Throttle, forward fast x3 \\(65598\\), control on");
+    EXPECT_LOG(3, "-> why: quick: [0-9]+ ms after the last; x3: Accelerate");
     EXPECT_LOG(1, "\nwheel -120 .*nothing sent: kept back by ReverseGuard");
     EXPECT_LOG(1, "\nwheel \\+120 .*the turn ReverseGuard kept back is forgotten");
 
