@@ -3,13 +3,17 @@
 // module written here, apart from the module's code.
 //
 // The seed is fixed, so a failure comes back on every run; WHEEL_MODEL_SEED=N
-// walks other paths (each walk uses N plus its index), and a
-// failure names the seed, step and action.
+// walks other paths (each walk uses N plus its index). A failure reads in
+// one screen: the walk, the step and its action, the command that replays
+// it, what differed, the steps before it and the settings file in use; a
+// run's later failing walks say only their first line.
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "module/settings/wheel_settings.h"
 #include "tests/support/module_clock.h"
@@ -336,6 +340,14 @@ struct Model {
 
 const unsigned DefaultSeed = 20261218;
 
+std::string Indented(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 5))
+        text.replace(at, 1, "\n    ");
+    return text;
+}
+
 unsigned BaseSeed() {
     static unsigned seed = [] {
         const char* given = std::getenv("WHEEL_MODEL_SEED");
@@ -455,6 +467,14 @@ protected:
             module().RemoveFile("WheelThrottle.ini");
             return;
         }
+        module().WriteFile("WheelThrottle.ini", Text(f));
+        // As a pilot saves the file and raises the reload a while later: a
+        // reload right after a save waits for the file to be quiet, which
+        // tests of its own cover, and the walk does not wait with it.
+        module().SavedAgo("WheelThrottle.ini", 2000);
+    }
+
+    static std::string Text(const FileSettings& f) {
         std::ostringstream text;
         for (int section = 0; section < SectionCount; ++section) {
             text << "[" << RouteTable[section].section << "]\n";
@@ -469,11 +489,7 @@ protected:
                     text << f.value[section][key] << "\n";
             }
         }
-        module().WriteFile("WheelThrottle.ini", text.str());
-        // As a pilot saves the file and raises the reload a while later: a
-        // reload right after a save waits for the file to be quiet, which
-        // tests of its own cover, and the walk does not wait with it.
-        module().SavedAgo("WheelThrottle.ini", 2000);
+        return text.str();
     }
 
     // Messages are stamped with the walk's own clock by a hook that comes
@@ -540,6 +556,7 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
 
     const UINT others[] = {WM_NULL, WM_MOUSEHWHEEL, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN,
                            WM_TIMER, WM_USER, WM_MOUSEWHEEL - 1, WM_MOUSEWHEEL + 1};
+    std::deque<std::string> recent;  // the last few steps, for a failure
     for (int step = 0; step < StepsPerWalk; ++step) {
         std::ostringstream action;
         std::vector<uint32_t> expected;
@@ -669,19 +686,42 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         if (sent != expected || state != model.active || returned != expectedReturn ||
             handedOn != expectedHandedOn || !peekMismatch.empty() || sounds != expectedSounds ||
             !calledThrough.empty() || !HostFaults().empty()) {
-            ADD_FAILURE() << "seed " << seed << " (WHEEL_MODEL_SEED=" << BaseSeed() << "), step "
-                          << step << ": " << action.str() << "\n  events " << ::testing::PrintToString(sent)
-                          << ", expected " << ::testing::PrintToString(expected) << "\n  state "
-                          << state << ", expected " << model.active << "\n  returned " << returned
-                          << ", expected " << expectedReturn << "\n  handed on " << handedOn
-                          << ", expected " << expectedHandedOn << "\n  sounds "
-                          << ::testing::PrintToString(sounds) << ", expected "
-                          << ::testing::PrintToString(expectedSounds) << "\n  " << peekMismatch
-                          << "\n  " << calledThrough
-                          << "\n  faults "
-                          << ::testing::PrintToString(HostFaults());
+            // One screen: the first failing walk of the run in full, those
+            // after it in one line each.
+            std::ostringstream said;
+            said << "walk " << GetParam() << " differs at step " << step << ": " << action.str()
+                 << " (replay: WHEEL_MODEL_SEED=" << BaseSeed()
+                 << " --gtest_filter=Walks/ModelTest.RandomStepsMatchTheReferenceModel/" << GetParam()
+                 << ")";
+            static bool oneSaidInFull = false;
+            if (!std::exchange(oneSaidInFull, true)) {
+                auto differs = [&](const char* what, const std::string& got, const std::string& want) {
+                    if (got != want)
+                        said << "\n  " << what << " " << got << ", expected " << want;
+                };
+                using ::testing::PrintToString;
+                differs("events", PrintToString(sent), PrintToString(expected));
+                differs("state", std::to_string(state), std::to_string(model.active));
+                differs("returned", std::to_string(returned), std::to_string(expectedReturn));
+                differs("handed on", std::to_string(handedOn), std::to_string(expectedHandedOn));
+                differs("sounds", PrintToString(sounds), PrintToString(expectedSounds));
+                for (const std::string& more : {peekMismatch, calledThrough})
+                    if (!more.empty())
+                        said << "\n  " << more;
+                if (!HostFaults().empty())
+                    said << "\n  faults " << PrintToString(HostFaults());
+                said << "\n  the steps before:";
+                for (const std::string& before : recent)
+                    said << "\n    " << before;
+                said << "\n  the settings file:"
+                     << (file.exists ? "\n    " + Indented(Text(file)) : std::string(" none"));
+            }
+            ADD_FAILURE() << said.str();
             return;
         }
+        recent.push_back("step " + std::to_string(step) + ": " + action.str());
+        if (recent.size() > 4)
+            recent.pop_front();
     }
 }
 
