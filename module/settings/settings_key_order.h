@@ -46,7 +46,7 @@ constexpr bool RowNamesItsKey() {
 // (ReadWheelSettings and ReadRoute read them by those ranges).
 template <SettingsKey K>
 constexpr bool RowInItsRange() {
-    return SettingsKeys[K].place == (K < LeverKey ? ModuleKey : RouteKey);
+    return K < LeverKey ? SettingsKeys[K].place == ModuleKey : SettingsKeys[K].place != ModuleKey;
 }
 
 template <SettingsKey K>
@@ -56,7 +56,7 @@ struct RowAgrees {
                   "put each row where its key stands in enum SettingsKey");
     static_assert(RowInItsRange<K>(),
                   "a key of [Config] alone (ModuleKey) stands before LeverKey in enum "
-                  "SettingsKey, a route's key (RouteKey) from LeverKey on");
+                  "SettingsKey, a route's or an area's key (RouteKey, AreaKey) from LeverKey on");
     static constexpr bool agrees = true;
 };
 

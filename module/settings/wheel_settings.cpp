@@ -27,6 +27,7 @@ const LeverInfo Levers[LeverCount] = {
     {"HeadingBug", {65879, 65879, 65880, 65880}, PILOT_WORDS("clockwise"), false},
     {"Altimeter", {65883, 65883, 65884, 65884}, PILOT_WORDS("higher pressure setting"), false},
     {"Zoom", {65754, 65655, 65755, 65656}, PILOT_WORDS("zoom in (fine steps slow, coarse fast)"), false},
+    {"None", {0, 0, 0, 0}, PILOT_WORDS("nothing either way: the wheel zooms the view there"), false},
 };
 
 namespace {
@@ -108,6 +109,8 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS("One: a wheel message sends one event however far it turns; Each: one event for each whole notch.")},
     {"Accelerate", RouteKey, WordKind, FixedDefault, 0, 0, 16, ROUTE_FIELD(Accelerate), nullptr, 0, 0,
      PILOT_WORDS("With FastWithin: from the third quick turn in a row, each turn sends this many times the events (2 to 16; 0 = off).")},
+    {"Where", AreaKey, WhereKind, FixedDefault, 0, 0, 0, ROUTE_FIELD(Where), nullptr, 0, 0,
+     PILOT_WORDS("An area's place, Left,Top,Right,Bottom in percent of the simulator's window (0,0,30,100 = its left third).")},
 };
 static_assert(settings_key_order::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
@@ -212,6 +215,14 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
     case ClassKind:
         ReadClassName(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
         return;
+    case WhereKind: {
+        WCHAR text[48];
+        ReadValue(section, name.text, path, text, 48);
+        uint8_t* where = static_cast<uint8_t*>(field);
+        where[0] = where[1] = where[2] = where[3] = 0;
+        ReadWhere(text, where);
+        return;
+    }
     }
 }
 
@@ -251,18 +262,22 @@ private:
 };
 
 // A route's keys: its lever first, as the events' defaults come from it,
-// then the slow events, before the fast ones whose default they may be. A
-// held route exists once it names a lever or has a Forward or a Back; one
-// that does not keeps nothing of an earlier reading in the record.
+// then the slow events, before the fast ones whose default they may be, and
+// an area's Where. A held route exists once it names a lever or has a
+// Forward or a Back, an area once it does and has a valid Where; one that
+// does not keeps nothing of an earlier reading in the record.
 void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const WCHAR* path,
                RouteSettings& settings) {
-    const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0};
+    const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0, {}};
     settings = none;
     for (int k = LeverKey; k < SettingsKeyCount; ++k)
-        ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
-                reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
+        if (SettingsKeys[k].place == RouteKey || IsArea(route))
+            ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
+                    reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
     settings.Exists = route == MainRoute || settings.Lever != NoLever ||
                       settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
+    if (IsArea(route) && settings.Where[0] >= settings.Where[2])
+        settings.Exists = false;  // no valid Where: all 0
     if (!settings.Exists)
         settings = none;
 }
@@ -299,6 +314,10 @@ uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route) {
         return 0;
     const char* base = info.place == ModuleKey ? reinterpret_cast<const char*>(&settings)
                                                : reinterpret_cast<const char*>(&settings.Routes[route]);
+    if (info.kind == WhereKind) {
+        const uint8_t* where = settings.Routes[route].Where;
+        return uint32_t(where[0]) << 24 | uint32_t(where[1]) << 16 | uint32_t(where[2]) << 8 | where[3];
+    }
     return Load(base + info.offset, info.size);
 }
 
@@ -348,8 +367,8 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
         ReadKey(SettingsKeys[k], section.text, held.PathFor(SettingsKeys[k].name, path),
                 reinterpret_cast<char*>(&settings), SettingsKeys[k].fallback);
     ReadRoute(MainRoute, section.text, held, path, settings.Routes[MainRoute]);
-    for (int route = MainRoute + 1; route < RouteCount; ++route) {
-        WideName routeSection(RouteTable[route].section);
+    for (int route = MainRoute + 1; route < EveryRouteCount; ++route) {
+        WideName routeSection(SectionOf(route));
         held.Read(routeSection.text, path);
         ReadRoute(route, routeSection.text, held, path, settings.Routes[route]);
     }

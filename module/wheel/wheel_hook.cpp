@@ -20,6 +20,26 @@ inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
     return true;
 }
 
+// The area under the message's pointer, or -1: the point it carries (screen
+// coordinates, each a signed 16-bit number, as GET_X_LPARAM reads them) in
+// the client area of its window's root owner, up through parents and owners,
+// the simulator's main window. Two questions to the system: the root owner,
+// and its client rectangle on the screen. Out of line: only areas ask it.
+__attribute__((noinline)) int AreaUnderPointer(const WheelSettings& settings, unsigned areas,
+                                               const MSG* msg) {
+    if (!msg->hwnd)
+        return -1;
+    HWND main = GetAncestor(msg->hwnd, GA_ROOTOWNER);
+    WINDOWINFO window;
+    window.cbSize = sizeof window;
+    if (!main || !GetWindowInfo(main, &window))
+        return -1;
+    const RECT& client = window.rcClient;
+    int32_t x = int16_t(LOWORD(msg->lParam)) - client.left;
+    int32_t y = int16_t(HIWORD(msg->lParam)) - client.top;
+    return AreaHolding(settings, areas, x, y, client.right - client.left, client.bottom - client.top);
+}
+
 }  // namespace
 
 // A message counts once, when it is removed from the queue. One that is only
@@ -56,7 +76,9 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         unchanged = in->turns;
         state = &unchanged;
     }
-    Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
+    const WheelSettings& values = in->values;
+    Turn turn = TranslateTurn(values, *state, msg->wParam, msg->time, AltHeld,
+                              [&] { return AreaUnderPointer(values, state->areaRoutes, msg); });
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (removed) {

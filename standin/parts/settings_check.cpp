@@ -191,6 +191,7 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case PassOnKey:
     case StepsKey:
     case AccelerateKey:
+    case WhereKey:
     case SettingsKeyCount:
         break;
     }
@@ -209,6 +210,7 @@ std::string UsedWords(const SettingsKeyInfo& key, uint32_t used) {
         return int32_t(used) == NoLever ? "no lever: the events the route has without one"
                                         : std::string("the lever ") + Levers[used].name;
     case ClassKind: return "no window class";
+    case WhereKind: return "no area";
     }
     return "";
 }
@@ -297,6 +299,7 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
     case WordKind:
     case EventKind:
     case FlagKind:
+    case WhereKind:
         return;
     }
 }
@@ -367,6 +370,7 @@ void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t
     case ChoiceKind:
     case LeverKind:
     case ClassKind:
+    case WhereKind:
         break;
     }
 }
@@ -538,7 +542,7 @@ void CheckAgainstReader(const std::string& file, const ParsedSettings& parsed, s
                                                               DWORD(text.size()), path.c_str()));
         for (int k = 0; k < SettingsKeyCount; ++k) {
             const SettingsKeyInfo& key = SettingsKeys[k];
-            if (route != MainRoute && key.place != RouteKey)
+            if (route != MainRoute ? key.place != RouteKey : key.place == AreaKey)
                 continue;
             int line = parsed.keyLine[route][k];
             if (!line && !MayName(keys, key.name))

@@ -41,7 +41,7 @@ int SectionIndex(const std::string& name) {
 SettingsKey FindKey(const std::string& name, int route) {
     for (int key = 0; key < SettingsKeyCount; ++key)
         if (Same(name, SettingsKeys[key].name) &&
-            (route == MainRoute || SettingsKeys[key].place == RouteKey))
+            (SettingsKeys[key].place == RouteKey || (route == MainRoute && SettingsKeys[key].place == ModuleKey)))
             return SettingsKey(key);
     return SettingsKeyCount;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "module/settings/wheel_settings.h"
@@ -24,11 +25,20 @@ const int WalkCount = 50;
 const int StepsPerWalk = 2000;  // 100,000 steps in all
 
 // The sections of the file are the route table's, in the order in which a
-// held route is chosen when several of its keys are held; its keys are the
-// settings table's. What each key does is this model's own knowledge.
-const int SectionCount = RouteCount, AltSection = AltRoute;
+// held route is chosen when several of its keys are held, then the areas';
+// its keys are the settings table's. What each key does is this model's own
+// knowledge.
+const int SectionCount = EveryRouteCount, AltSection = AltRoute, HeldEnd = RouteCount,
+          FirstArea = Area1Route;
 
-bool Allowed(int section, int key) { return section == MainRoute || SettingsKeys[key].place == RouteKey; }
+bool Allowed(int section, int key) {
+    switch (SettingsKeys[key].place) {
+    case ModuleKey: return section == MainRoute;
+    case RouteKey: return true;
+    case AreaKey: return section >= FirstArea;
+    }
+    return false;
+}
 
 // What the settings file holds: for each section and key, whether it is
 // written, and its number or its text.
@@ -46,7 +56,7 @@ const SettingsKey ModelKeys[] = {
     SwitchSoundKey, ModifierKey, NotchKey, FastWithinKey, WheelOverKey, IgnoreClass1Key,
     IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, LeverKey, ForwardKey, BackKey,
     ForwardFastKey, BackFastKey, InvertKey, PassOnKey, StepsKey, AccelerateKey, MaxStepsKey,
-    ReverseGuardKey,
+    ReverseGuardKey, WhereKey,
 };
 
 // The windows a wheel message may be for: none, the view (a class of the
@@ -63,6 +73,28 @@ std::string Lower(const std::string& text) {
 }
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \t;")); }
+
+// An area's rectangle: four whole numbers, white space around each, commas
+// between, then a comment after white space or nothing; each 0 to 100, with
+// room inside. False for any other text.
+bool AreaRectangle(const std::string& text, int where[4]) {
+    static const std::regex rule(
+        "[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)([ \t]+;.*)?[ \t]*");
+    std::smatch match;
+    if (!std::regex_match(text, match, rule))
+        return false;
+    for (int n = 0; n < 4; ++n) {
+        std::string digits = match[n + 1].str();
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        where[n] = digits.size() > 3 ? 1000 : std::stoi(digits);
+        if (where[n] > 100)
+            return false;
+    }
+    return where[0] < where[2] && where[1] < where[3];
+}
+
+// The walk's main window: its client area's place on the screen and size.
+const int ViewLeft = 100, ViewTop = 200, ViewWidth = 200, ViewHeight = 100;
 
 // A window class's name: all of the value before a ';' that starts it or
 // follows white space, without white space at either end.
@@ -85,6 +117,7 @@ struct Model {
         uint32_t events[4];  // forward slow, forward fast, back slow, back fast
         bool eachNotch;      // Steps=Each
         uint32_t accelerate; // 0 or 1: off
+        int where[4];        // an area's rectangle, percent
     };
     bool started = false;
     int32_t active = 1;
@@ -184,6 +217,9 @@ struct Model {
             route.events[1] = value(r, ForwardFastKey, base ? base[1] : route.events[0]);
             route.events[3] = value(r, BackFastKey, base ? base[3] : route.events[2]);
             route.exists = !held || lever || route.events[0] || route.events[2];
+            if (r >= FirstArea)
+                route.exists = route.exists && f.exists && f.has[r][WhereKey] &&
+                               AreaRectangle(f.text[r][WhereKey], route.where);
             route.invert = value(r, InvertKey, 0) != 0;
             route.passOn = value(r, PassOnKey, held ? 0 : 1) != 0;
             route.eachNotch = name(r, StepsKey) == "each";
@@ -212,13 +248,23 @@ struct Model {
         return sounds;
     }
 
-    int RouteFor(WORD keys, bool alt) const {
-        for (int r = 1; r < SectionCount; ++r)
+    // over: whether the message is for a window, whose root owner is the
+    // walk's main window; x, y: the screen point it carries.
+    int RouteFor(WORD keys, bool alt, bool over, int x, int y) const {
+        for (int r = 1; r < HeldEnd; ++r)
             if (routes[r].exists && (r == AltSection ? alt : (keys & RouteTable[r].keyFlag) != 0))
                 return r;
         if ((modifier == 1 && !(keys & MK_SHIFT)) || (modifier == 2 && !(keys & MK_CONTROL)) ||
             (modifier == 3 && !alt))
             return -1;
+        // In percent of the client area, the left and top edges in, the
+        // right and bottom ones out.
+        double px = 100.0 * (x - ViewLeft) / ViewWidth, py = 100.0 * (y - ViewTop) / ViewHeight;
+        for (int r = FirstArea; r < SectionCount && over; ++r) {
+            const int* w = routes[r].where;
+            if (routes[r].exists && px >= w[0] && px < w[2] && py >= w[1] && py < w[3])
+                return r;
+        }
         return 0;
     }
 
@@ -286,9 +332,10 @@ struct Model {
 
     // What a wheel message does when it is removed; a peek asks the same of
     // a copy of the model, and keeps nothing.
-    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target) {
+    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target, LPARAM position) {
         Outcome out;
-        int r = started && active && !LeftAlone(target) ? RouteFor(keys, alt) : -1;
+        int x = int16_t(position & 0xFFFF), y = int16_t((position >> 16) & 0xFFFF);
+        int r = started && active && !LeftAlone(target) ? RouteFor(keys, alt, target != NoWindow, x, y) : -1;
         if (r < 0)
             return out;
         const Route& route = routes[r];
@@ -388,9 +435,31 @@ protected:
         case ChoiceKind:
         case LeverKind:
         case ClassKind:
+        case WhereKind:
             return 0;
         }
         return 0;
+    }
+
+    // An area's Where: mostly four numbers, at and past the range's ends,
+    // with white space and a comment now and then; else three or five, a
+    // letter, a comment without white space before it.
+    std::string RandomWhere() {
+        int count = Chance(90) ? 4 : Pick({3, 5});
+        std::string text = Chance(10) ? " " : "";
+        for (int n = 0; n < count; ++n) {
+            if (n)
+                text += Pick({0, 0, 0, 1, 2}) == 0 ? "," : Pick({0, 1}) ? " , " : ",\t";
+            uint32_t v = Pick({0, 10, 25, 30, 50, 50, 60, 75, 99, 100, 101, uint32_t(random_() % 101)});
+            text += Chance(3) ? "0" + std::to_string(v) : std::to_string(v);
+        }
+        switch (random_() % 12) {
+        case 0: return text + " ; an area";
+        case 1: return text + ";x";
+        case 2: return text + " x";
+        case 3: return "a" + text;
+        default: return text;
+        }
     }
 
     // A text for a name-valued key: its names in any case, with a comment
@@ -418,6 +487,8 @@ protected:
                                            "ListBox", "Wheel Model Pane", "; Wheel Model Panel"};
             return classes[random_() % 8];
         }
+        case WhereKind:
+            return RandomWhere();
         case WordKind:
         case EventKind:
         case FlagKind:
@@ -449,13 +520,13 @@ protected:
         }
         std::ostringstream text;
         for (int section = 0; section < SectionCount; ++section) {
-            text << "[" << RouteTable[section].section << "]\n";
+            text << "[" << SectionOf(section) << "]\n";
             for (int key = 0; key < SettingsKeyCount; ++key) {
                 if (!f.has[section][key])
                     continue;
                 text << SettingsKeys[key].name << "=";
                 KeyKind kind = SettingsKeys[key].kind;
-                if (kind == ChoiceKind || kind == LeverKind || kind == ClassKind)
+                if (kind == ChoiceKind || kind == LeverKind || kind == ClassKind || kind == WhereKind)
                     text << f.text[section][key] << "\n";
                 else
                     text << f.value[section][key] << "\n";
@@ -498,6 +569,17 @@ protected:
                                  GetModuleHandleA(nullptr), nullptr);
         };
         windows_[TheView] = make("WheelModelView", WS_POPUP, nullptr);
+        // The main window the areas are measured on: a popup's client area
+        // is the whole window.
+        MoveWindow(windows_[TheView], ViewLeft, ViewTop, ViewWidth, ViewHeight, FALSE);
+        RECT client;
+        POINT corner = {0, 0};
+        GetClientRect(windows_[TheView], &client);
+        ClientToScreen(windows_[TheView], &corner);
+        ASSERT_EQ(corner.x, ViewLeft);
+        ASSERT_EQ(corner.y, ViewTop);
+        ASSERT_EQ(client.right, ViewWidth);
+        ASSERT_EQ(client.bottom, ViewHeight);
         windows_[AList] = make("ListBox", WS_CHILD, windows_[TheView]);
         windows_[APanel] = make(PanelClass, WS_CHILD, windows_[TheView]);
         windows_[AnOwnedWindow] = make("WheelModelView", WS_POPUP, windows_[TheView]);
@@ -550,16 +632,24 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             WORD keys = WORD(random_() & random_() & flags);  // each held a quarter of the time
             bool alt = Chance(25);
             bool peekFirst = Chance(15);
+            // Mostly on or beside a whole percent of the main window's
+            // client area, its edges included; now and then anywhere.
             LPARAM position = LPARAM(random_());
+            if (Chance(80)) {
+                int x = ViewLeft + ViewWidth * (int(random_() % 121) - 10) / 100 + Pick({0, 0, 0, 1}) - Pick({0, 0, 0, 1});
+                int y = ViewTop + ViewHeight * (int(random_() % 121) - 10) / 100 + Pick({0, 0, 1}) - Pick({0, 0, 1});
+                position = MAKELPARAM(WORD(int16_t(x)), WORD(int16_t(y)));
+            }
             clock += Pick({0, 1, 10, 29, 30, 31, 99, 100, 101, 1000, 65535, 65536,
                            uint32_t(random_())});
             stamper_->time = clock;
             Target target = Target(random_() % TargetCount);
             action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "") << " at "
-                   << clock << " for window " << target << (peekFirst ? ", peeked first" : "");
+                   << clock << " for window " << target << " pointer " << int16_t(position & 0xFFFF) << ","
+                   << int16_t((position >> 16) & 0xFFFF) << (peekFirst ? ", peeked first" : "");
             Model peekedModel = model;  // a peek keeps nothing
-            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target).withheld;
-            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target);
+            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target, position).withheld;
+            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target, position);
             HoldAlt(alt);
             if (target == NoWindow)
                 PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(delta, keys),
