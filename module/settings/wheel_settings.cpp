@@ -88,6 +88,8 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS(AnotherClass)},
     {"IgnoreClass4", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(3), nullptr, 0, 0,
      PILOT_WORDS(AnotherClass)},
+    {"ReloadOnSave", ModuleKey, FlagKind, FixedDefault, 0, 0, 0, MODULE_FIELD(ReloadOnSave), nullptr, 0, 0,
+     PILOT_WORDS("1 reads this file again once it is saved, within half a second of the next wheel turn, with no key to press.")},
     {"Lever", RouteKey, LeverKind, FixedDefault, uint32_t(NoLever), 0, 0, ROUTE_FIELD(Lever), nullptr, 0, 0,
      PILOT_WORDS("The lever the wheel moves (the throttle unless you name another: see WheelThrottleHost.exe --levers).")},
     {"Forward", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(ForwardSlowTurn), nullptr, 0,
@@ -376,23 +378,12 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
 
 namespace {
 
-struct FileStamp {
-    DWORD attributes, sizeHigh, sizeLow;
-    FILETIME written;
-};
-
 bool StampOf(const WCHAR* path, FileStamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
         return false;
     stamp = {data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime};
     return true;
-}
-
-bool SameStamp(const FileStamp& a, const FileStamp& b) {
-    return a.attributes == b.attributes && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
-           a.written.dwLowDateTime == b.written.dwLowDateTime &&
-           a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
 // Whether the reader can open it now: not while another program holds it
@@ -445,7 +436,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
     const DWORD began = GetTickCount();
     FileStamp seen = {};
     DWORD seenSince = began;
-    FileReading reading = {SettingsFileMissing, false, false};
+    FileReading reading = {SettingsFileMissing, false, false, {}};
     for (bool first = true;; first = false) {
         FileStamp stamp;
         SettingsReading look = LookAt(path, stamp);
@@ -465,7 +456,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
             DWORD quiet = age ? age : now - seenSince;
             if (quiet >= QuietFor) {
                 if (ReadSince(path, stamp, settings) == SettingsRead)
-                    return {SettingsRead, false, false};
+                    return {SettingsRead, false, false, stamp};
                 seenSince = GetTickCount();  // saved again while it was read
                 wait = 0;
             } else {
@@ -497,7 +488,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
 FileReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings, ReadingAt at) {
     if (!path) {
         ReadWheelSettings(nullptr, settings);
-        return {NoSettingsFileNamed, false, false};
+        return {NoSettingsFileNamed, false, false, {}};
     }
     return ReadOnceQuiet(path, settings, at);
 }
@@ -508,4 +499,24 @@ FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingA
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     bool named = NameSettingsFile(modulePath, length, settingsPath);
     return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings, at);
+}
+
+SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLook, WheelSettings& settings) {
+    WCHAR modulePath[PathCapacity];
+    WCHAR path[PathCapacity];
+    DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
+    if (!NameSettingsFile(modulePath, length, path))
+        return NoSaveSince;
+    FileStamp stamp = {};
+    SettingsReading look = LookAt(path, stamp);
+    const FileStamp before = lastLook;
+    lastLook = stamp;
+    if (look == SettingsRead && SameStamp(stamp, inUse))
+        return NoSaveSince;
+    if (look != SettingsRead)
+        return SaveNotYet;
+    DWORD age = AgeOf(stamp.written);
+    if (age ? age < QuietFor : !SameStamp(stamp, before))
+        return SaveNotYet;
+    return ReadSince(path, stamp, settings) == SettingsRead ? SaveRead : SaveNotYet;
 }

@@ -202,6 +202,7 @@ struct WheelSettings {
     WheelModifier Modifier;
     WheelOverRule WheelOver;
     WCHAR IgnoreClass[IgnoreClassCount][ClassNameCapacity];  // empty: none
+    bool ReloadOnSave;        // the file is read again when it has been saved
     RouteSettings Routes[EveryRouteCount];  // the main route, the held routes, the areas
 };
 
@@ -233,6 +234,7 @@ enum SettingsKey {
     IgnoreClass2Key,
     IgnoreClass3Key,
     IgnoreClass4Key,
+    ReloadOnSaveKey,
     LeverKey,
     ForwardKey,
     BackKey,
@@ -404,13 +406,26 @@ enum ReadingAt { AtStart, AtReload };
 constexpr DWORD QuietFor = 100;      // milliseconds
 constexpr DWORD QuietWithin = 500;   // milliseconds
 
+// A file's stamp: its attributes, size and last write. A save changes it.
+struct FileStamp {
+    DWORD attributes, sizeHigh, sizeLow;
+    FILETIME written;
+};
+inline bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.attributes == b.attributes && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
+           a.written.dwLowDateTime == b.written.dwLowDateTime &&
+           a.written.dwHighDateTime == b.written.dwHighDateTime;
+}
+
 // What a reading found; for one that waited out QuietWithin, that it gave
 // up, and whether the file as it then stood, not taken, asked for the
-// switch sounds (SwitchSound=1).
+// switch sounds (SwitchSound=1); for one that read a file, its stamp (else
+// all 0).
 struct FileReading {
     SettingsReading found;
     bool gaveUp;
     bool soundAsked;
+    FileStamp stamp;
 };
 
 // Reads the file by that rule. Unless a file was read, the settings are
@@ -421,3 +436,16 @@ FileReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& sett
 // The settings of a loaded module: its file name asked of the system, the
 // settings file named from it and read whole.
 FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingAt at = AtStart);
+
+// ReloadOnSave's look at the file, which never waits: one look at its
+// stamp, and a reading at once of a file saved since the settings in use
+// were read (inUse) that is quiet: its write time at least QuietFor old,
+// or, for one ahead of the clock, its stamp the same as at the last look
+// (lastLook, which this look then replaces). A file that changes while it
+// is read is not taken.
+enum SaveLook {
+    NoSaveSince,  // the stamp is the one of the settings in use
+    SaveNotYet,   // changed, and not readable yet: not quiet, missing, empty, held, or changing
+    SaveRead,     // read whole into settings; its stamp is lastLook
+};
+SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLook, WheelSettings& settings);

@@ -50,7 +50,14 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // A hook whose removal is under way, or on a thread a later start moved
     // the hook away from, acts no more.
     DWORD thread = ThisThread();
-    if (!ControlIsOn() || Lifecycle.hookActsOn.load(std::memory_order_relaxed) != thread)
+    if (Lifecycle.hookActsOn.load(std::memory_order_relaxed) != thread)
+        return;
+    // ReloadOnSave looks at the file at a removed message, the control on
+    // or off, before the message is decided, so that it counts on what was
+    // saved; the look holds no record of a read under way.
+    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0) && (removal & PM_REMOVE))
+        LookForASaveNow();
+    if (!ControlIsOn())
         return;
     // One record for the whole message, held until its last event is sent:
     // no writer rewrites it meanwhile, and a stop sees the hook at work.

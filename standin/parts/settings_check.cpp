@@ -181,6 +181,7 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case ReloadSettingsKey:
         return "where it names the event that makes the module read its settings again";
     case SwitchSoundKey: return "where it plays a sound at each switching event the module receives";
+    case ReloadOnSaveKey: return "where it makes the module read this file again once it is saved";
     // A route's own keys are keys of every section.
     case LeverKey:
     case ForwardKey:

@@ -44,6 +44,7 @@ bool Allowed(int section, int key) {
 // written, and its number or its text.
 struct FileSettings {
     bool exists = false;
+    int serial = 0;  // one more at each save: no two saves have one stamp
     bool has[SectionCount][SettingsKeyCount] = {};
     uint32_t value[SectionCount][SettingsKeyCount] = {};
     std::string text[SectionCount][SettingsKeyCount];  // the name-valued keys
@@ -56,7 +57,7 @@ const SettingsKey ModelKeys[] = {
     SwitchSoundKey, ModifierKey, NotchKey, FastWithinKey, WheelOverKey, IgnoreClass1Key,
     IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, LeverKey, ForwardKey, BackKey,
     ForwardFastKey, BackFastKey, InvertKey, PassOnKey, StepsKey, AccelerateKey, MaxStepsKey,
-    ReverseGuardKey, WhereKey,
+    ReverseGuardKey, WhereKey, ReloadOnSaveKey,
 };
 
 // The windows a wheel message may be for: none, the view (a class of the
@@ -93,8 +94,10 @@ bool AreaRectangle(const std::string& text, int where[4]) {
     return where[0] < where[2] && where[1] < where[3];
 }
 
-// The walk's main window: its client area's place on the screen and size.
-const int ViewLeft = 100, ViewTop = 200, ViewWidth = 200, ViewHeight = 100;
+// The walk's main window: its client area's place on the screen, across the
+// primary monitor's top left corner, so that points left of and above it
+// are negative, and its size.
+const int ViewLeft = -120, ViewTop = -40, ViewWidth = 200, ViewHeight = 100;
 
 // A window class's name: all of the value before a ';' that starts it or
 // follows white space, without white space at either end.
@@ -132,6 +135,11 @@ struct Model {
     uint32_t notch = 0, fastWithin = 0, maxSteps = 8, reverseGuard = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
     int wheelOver = 0;  // 0 any, 1 view, 2 main
+    // ReloadOnSave: the module's clock now, the time of the next look, and
+    // the save the settings in use were read from (0: none).
+    bool reloadOnSave = false;
+    DWORD now = 0, nextLook = 0;
+    int readSerial = 0;
     std::string ignoreClass[4];  // lower case; empty: none
     Route routes[SectionCount] = {};
     // Kept from message to message: the notch sum and the route it belongs
@@ -192,6 +200,9 @@ struct Model {
         off = value(0, SetControlInactiveKey, DefaultOff);
         toggle = value(0, ToggleControlKey, DefaultToggle);
         reload = value(0, ReloadSettingsKey, DefaultReload);
+        reloadOnSave = value(0, ReloadOnSaveKey, 0) != 0;
+        nextLook = now + 500;
+        readSerial = f.exists ? f.serial : 0;
         switchSound = value(0, SwitchSoundKey, 0) != 0;
         auto name = [&](int section, int key) {
             return f.exists && f.has[section][key] ? Lower(FirstWord(f.text[section][key])) : std::string();
@@ -228,11 +239,29 @@ struct Model {
         kept = Kept();
     }
 
+    // ReloadOnSave's look, at a removed wheel message or an event heard:
+    // twice a second at most, ten times while a save cannot be read; a
+    // save is read at once, with the reload's sound.
+    void Look(const FileSettings& file, std::vector<UINT>& sounds) {
+        if (!started || !reloadOnSave || int32_t(now - nextLook) < 0)
+            return;
+        if (!file.exists) {
+            nextLook = now + 100;
+        } else if (file.serial == readSerial) {
+            nextLook = now + 500;
+        } else {
+            Read(file);
+            if (switchSound)
+                sounds.push_back(MB_OK);
+        }
+    }
+
     // What the handler does, and the sounds it asks for.
     std::vector<UINT> HostEvent(uint32_t event, const FileSettings& file) {
         std::vector<UINT> sounds;
         if (!started)  // no handler is registered
             return sounds;
+        Look(file, sounds);
         bool switched = event == on || event == off || event == toggle;
         active = SwitchedBy(event, active, on, off, toggle);
         bool reloaded = reload && event == reload;
@@ -447,13 +476,18 @@ protected:
     std::string RandomWhere() {
         int count = Chance(90) ? 4 : Pick({3, 5});
         std::string text = Chance(10) ? " " : "";
+        uint32_t v[5];
+        for (uint32_t& n : v)
+            n = Pick({0, 10, 25, 30, 50, 50, 60, 75, 99, 100, 101, uint32_t(random_() % 101)});
+        for (int n : {0, 1})  // mostly a rectangle with room in it
+            if (Chance(75) && v[n] < 100 && v[n + 2] <= v[n])
+                v[n + 2] = std::min<uint32_t>(100, v[n] + Pick({1, 15, 25, 50, 100}));
         for (int n = 0; n < count; ++n) {
             if (n)
                 text += Pick({0, 0, 0, 1, 2}) == 0 ? "," : Pick({0, 1}) ? " , " : ",\t";
-            uint32_t v = Pick({0, 10, 25, 30, 50, 50, 60, 75, 99, 100, 101, uint32_t(random_() % 101)});
-            text += Chance(3) ? "0" + std::to_string(v) : std::to_string(v);
+            text += Chance(3) ? "0" + std::to_string(v[n]) : std::to_string(v[n]);
         }
-        switch (random_() % 12) {
+        switch (random_() % 16) {
         case 0: return text + " ; an area";
         case 1: return text + ";x";
         case 2: return text + " x";
@@ -501,11 +535,11 @@ protected:
         FileSettings f;
         f.exists = Chance(85);
         for (int section = 0; section < SectionCount; ++section) {
-            bool used = section == 0 || Chance(35);
+            bool used = section == 0 || Chance(section >= FirstArea ? 50 : 35);
             for (int key = 0; key < SettingsKeyCount; ++key) {
                 bool event = SettingsKeys[key].rule == LeverEvent;
                 f.has[section][key] = used && Allowed(section, key) &&
-                                      Chance(section == 0 && event ? 25 : 55);
+                                      Chance(section == 0 && event ? 25 : key == WhereKey ? 90 : 55);
                 f.value[section][key] = RandomValue(key);
                 f.text[section][key] = RandomText(key);
             }
@@ -513,7 +547,8 @@ protected:
         return f;
     }
 
-    void Write(const FileSettings& f) {
+    void Write(FileSettings& f) {
+        f.serial = ++saves_;
         if (!f.exists) {
             module().RemoveFile("WheelThrottle.ini");
             return;
@@ -535,9 +570,11 @@ protected:
         module().WriteFile("WheelThrottle.ini", text.str());
         // As a pilot saves the file and raises the reload a while later: a
         // reload right after a save waits for the file to be quiet, which
-        // tests of its own cover, and the walk does not wait with it.
-        module().SavedAgo("WheelThrottle.ini", 2000);
+        // tests of its own cover, and the walk does not wait with it. Each
+        // save's write time is its own, a millisecond after the last.
+        module().SetWriteTime("WheelThrottle.ini", clock_->SystemTimeAt(int64_t(clock_->Now()) - 100000 + saves_));
     }
+    int saves_ = 0;
 
     // Messages are stamped with the walk's own clock by a hook that comes
     // before the module's in the chain; each start puts the module's first,
@@ -625,6 +662,10 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         size_t callsBefore = HostCalls().size();
         std::vector<std::pair<int, int>> expectedRegistrations;
         unsigned roll = random_() % 1000;
+        // Time passes on the module's clock between the host's calls.
+        if (roll < 450 || (roll >= 750 && roll < 960))
+            clock_->Advance(Pick({0, 0, 0, 50, 99, 100, 400, 499, 500, 1000}));
+        model.now = clock_->Now();
         if (roll < 450) {
             int16_t delta = RandomDelta();
             const WORD flags = MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON |
@@ -636,8 +677,13 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             // client area, its edges included; now and then anywhere.
             LPARAM position = LPARAM(random_());
             if (Chance(80)) {
-                int x = ViewLeft + ViewWidth * (int(random_() % 121) - 10) / 100 + Pick({0, 0, 0, 1}) - Pick({0, 0, 0, 1});
-                int y = ViewTop + ViewHeight * (int(random_() % 121) - 10) / 100 + Pick({0, 0, 1}) - Pick({0, 0, 1});
+                // Half the time at one of the percentages areas are made of.
+                auto percent = [&] {
+                    return Chance(50) ? int(Pick({0, 10, 25, 30, 50, 60, 75, 99, 100}))
+                                      : int(random_() % 121) - 10;
+                };
+                int x = ViewLeft + ViewWidth * percent() / 100 + int(Pick({0, 0, 0, 1})) - int(Pick({0, 0, 0, 1}));
+                int y = ViewTop + ViewHeight * percent() / 100 + int(Pick({0, 0, 1})) - int(Pick({0, 0, 1}));
                 position = MAKELPARAM(WORD(int16_t(x)), WORD(int16_t(y)));
             }
             clock += Pick({0, 1, 10, 29, 30, 31, 99, 100, 101, 1000, 65535, 65536,
@@ -647,8 +693,9 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "") << " at "
                    << clock << " for window " << target << " pointer " << int16_t(position & 0xFFFF) << ","
                    << int16_t((position >> 16) & 0xFFFF) << (peekFirst ? ", peeked first" : "");
-            Model peekedModel = model;  // a peek keeps nothing
+            Model peekedModel = model;  // a peek keeps nothing, and does not look at the file
             bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target, position).withheld;
+            model.Look(file, expectedSounds);
             Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target, position);
             HoldAlt(alt);
             if (target == NoWindow)
