@@ -23,21 +23,22 @@ inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
 // The area under the message's pointer, or -1: the point it carries (screen
 // coordinates, each a signed 16-bit number, as GET_X_LPARAM reads them) in
 // the client area of its window's root owner, up through parents and owners,
-// the simulator's main window. Two questions to the system: the root owner,
-// and its client rectangle on the screen. Out of line: only areas ask it.
+// the simulator's main window. Three questions to the system, each answered
+// in the process: the root owner, its client size, and the point in its
+// client coordinates (GetWindowInfo, which gives the last two at once, asks
+// the system's server under Wine, ten times slower). Out of line: only
+// areas ask it.
 __attribute__((noinline)) int AreaUnderPointer(const WheelSettings& settings, unsigned areas,
                                                const MSG* msg) {
     if (!msg->hwnd)
         return -1;
     HWND main = GetAncestor(msg->hwnd, GA_ROOTOWNER);
-    WINDOWINFO window;
-    window.cbSize = sizeof window;
-    if (!main || !GetWindowInfo(main, &window))
+    RECT client;
+    if (!main || !GetClientRect(main, &client))
         return -1;
-    const RECT& client = window.rcClient;
-    int32_t x = int16_t(LOWORD(msg->lParam)) - client.left;
-    int32_t y = int16_t(HIWORD(msg->lParam)) - client.top;
-    return AreaHolding(settings, areas, x, y, client.right - client.left, client.bottom - client.top);
+    POINT point = {int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam))};
+    MapWindowPoints(nullptr, main, &point, 1);  // 0 for a client area at the screen's corner
+    return AreaHolding(settings, areas, point.x, point.y, client.right, client.bottom);
 }
 
 }  // namespace

@@ -21,8 +21,7 @@ class FootprintTest : public ModuleTest {};
 
 // Only the system's own two DLLs, no runtime; and nothing newer than Windows
 // XP SP2, the oldest system the simulator runs on (GetModuleHandleExA came
-// with XP, GetGUIThreadInfo with NT 4 SP3, GetAncestor and GetWindowInfo
-// with Windows 2000; the
+// with XP, GetGUIThreadInfo with NT 4 SP3, GetAncestor with Windows 2000; the
 // others, the wide-character ones included, date back to the first 32-bit
 // Windows versions).
 TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
@@ -49,8 +48,9 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
                                      "GetPrivateProfileIntW", "GetPrivateProfileStringW",
                                      "GetSystemTimeAsFileTime", "GetTickCount", "Sleep"));
     EXPECT_THAT(imports["USER32.DLL"],
-                UnorderedElementsAre("CallNextHookEx", "GetAncestor", "GetClassNameW", "GetGUIThreadInfo",
-                                     "GetKeyState", "GetParent", "GetWindow", "GetWindowInfo", "GetWindowLongW",
+                UnorderedElementsAre("CallNextHookEx", "GetAncestor", "GetClassNameW", "GetClientRect",
+                                     "GetGUIThreadInfo",
+                                     "GetKeyState", "GetParent", "GetWindow", "GetWindowLongW", "MapWindowPoints",
                                      "MessageBeep", "SetWindowsHookExA", "UnhookWindowsHookEx"));
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u)
         << "a TLS directory means runtime start-up code came along";
