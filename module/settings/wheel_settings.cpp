@@ -266,8 +266,8 @@ private:
 // A route's keys: its lever first, as the events' defaults come from it,
 // then the slow events, before the fast ones whose default they may be, and
 // an area's Where. A held route exists once it names a lever or has a
-// Forward or a Back, an area once it does and has a valid Where; one that
-// does not keeps nothing of an earlier reading in the record.
+// Forward or a Back, an area once it does and has a valid Where; one with
+// neither lever nor events keeps nothing of an earlier reading in the record.
 void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const WCHAR* path,
                RouteSettings& settings) {
     const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0, {}};
@@ -276,12 +276,13 @@ void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const W
         if (SettingsKeys[k].place == RouteKey || IsArea(route))
             ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
                     reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
-    settings.Exists = route == MainRoute || settings.Lever != NoLever ||
-                      settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
-    if (IsArea(route) && settings.Where[0] >= settings.Where[2])
-        settings.Exists = false;  // no valid Where: all 0
-    if (!settings.Exists)
+    bool routed = route == MainRoute || settings.Lever != NoLever || settings.Events[ForwardSlowTurn] ||
+                  settings.Events[BackSlowTurn];
+    if (!routed)
         settings = none;
+    // An area with no valid Where (all 0) keeps what it read, for the check
+    // to say, and does not exist.
+    settings.Exists = routed && !(IsArea(route) && settings.Where[0] >= settings.Where[2]);
 }
 
 }  // namespace
