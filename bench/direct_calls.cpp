@@ -21,11 +21,17 @@ struct DirectMix {
     bool toWindow;         // the message is for the view window (else for none)
     int fewerCalls;        // a slow mix makes this many times fewer calls a round
     int reverseEvery;      // every this many calls the delta goes the other way; 0: never
+    bool overThirdArea = false;  // the pointer over the third of AreaSettings' areas
 };
 
 const char BusySettings[] =
     "[Config]\nNotch=120\nFastWithin=60\nPassOn=0\n"
     "[Ctrl]\nForward=1\nBack=2\n[Shift]\nForward=3\nBack=4\n[XButton2]\nForward=5\nBack=6\n";
+
+// Four areas side by side, across the view.
+const char AreaSettings[] =
+    "[Config]\n[Area1]\nWhere=0,0,25,100\nLever=Propeller\n[Area2]\nWhere=25,0,50,100\nLever=Mixture\n"
+    "[Area3]\nWhere=50,0,75,100\nLever=Throttle\n[Area4]\nWhere=75,0,100,100\nLever=ElevatorTrim\n";
 
 const DirectMix Mixes[] = {
     {"other message", WM_USER + 1, 0, 0, "", 1.1, false, 1, 0},
@@ -41,6 +47,10 @@ const DirectMix Mixes[] = {
     {"wheel, ReverseGuard, 1 in 5", WM_MOUSEWHEEL, 120, 0, "[Config]\nReverseGuard=80\n", 6, false, 1, 5},
     // A question to the system's server each message, about 10 us under Wine.
     {"wheel, WheelOver=View", WM_MOUSEWHEEL, 120, 0, "[Config]\nWheelOver=View\n", 0, true, 1000, 0},
+    // Two questions to the system a message, answered in the process; shown,
+    // with no goal, as they cost what the system's calls cost.
+    {"wheel, areas, in the third", WM_MOUSEWHEEL, 120, 0, AreaSettings, 0, true, 10, 0, true},
+    {"wheel, ReloadOnSave", WM_MOUSEWHEEL, 120, 0, "[Config]\nReloadOnSave=1\n", 6, false, 1, 0},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 
@@ -102,6 +112,9 @@ HWND View;
 double NanosecondsPerCall(HOOKPROC volatile proc, const DirectMix& mix, int calls) {
     MSG msg = {};
     msg.hwnd = mix.toWindow ? View : nullptr;
+    POINT point = {60, 50};  // in the view's client area of 100 x 100
+    ClientToScreen(View, &point);
+    msg.lParam = mix.overThirdArea ? MAKELPARAM(WORD(point.x), WORD(point.y)) : 0;
     const WPARAM wParam = MAKEWPARAM(mix.keys, WORD(mix.delta));
     const WPARAM reversed = MAKEWPARAM(mix.keys, WORD(-mix.delta));
     msg.time = 1000;

@@ -45,6 +45,7 @@ struct Mix {
     const char* settings;      // the settings file beside the mix's module copy
     bool toWindow;             // the wheel messages go to a window (else to the thread)
     bool goal;                 // false: the figure is shown, with no goal
+    bool overThirdArea = false;  // the pointer over the third of AreaSettings' areas
 };
 
 const short Notches[] = {120, -240};
@@ -59,6 +60,12 @@ const short StrayTickDeltas[] = {120, 120, 120, 120, -120};
 // every wheel message (a round trip under Wine): a cost a pilot pays only
 // for wheel messages, so the goal is on the mix where they are one in 100.
 const char ViewSettings[] = "[Config]\nWheelOver=View\n";
+
+// Four areas side by side, across the view: each message asks the system
+// for the view's root owner and client area, and goes past two areas.
+const char AreaSettings[] =
+    "[Config]\n[Area1]\nWhere=0,0,25,100\nLever=Propeller\n[Area2]\nWhere=25,0,50,100\nLever=Mixture\n"
+    "[Area3]\nWhere=50,0,75,100\nLever=Throttle\n[Area4]\nWhere=75,0,100,100\nLever=ElevatorTrim\n";
 
 const Mix Mixes[] = {
     {"no wheel", 0, Notches, 2, 0, "", false, true},
@@ -78,6 +85,10 @@ const Mix Mixes[] = {
      false, true},
     {"1 in 100, View", 100, Notches, 2, 0, ViewSettings, true, true},
     {"all wheel, View", 1, Notches, 2, 0, ViewSettings, true, false},
+    {"areas, in the third", 1, Notches, 2, 0, AreaSettings, true, true, true},
+    // The file looked at twice a second, at most.
+    {"Steps, ReloadOnSave", 1, SpinDeltas, 1, 0,
+     "[Config]\nSteps=Each\nAccelerate=4\nFastWithin=60\nReloadOnSave=1\n", false, true},
 };
 const int MixCount = sizeof Mixes / sizeof Mixes[0];
 const char* SetupNames[] = {"no hook", "empty hook", "module"};
@@ -93,12 +104,15 @@ double TimePerMessage(const Mix& mix, int messages) {
     DWORD thread = GetCurrentThreadId();
     MSG msg;
     int turn = 0;
+    POINT point = {60, 50};  // in the view's client area of 100 x 100
+    ClientToScreen(View, &point);
+    const LPARAM position = mix.overThirdArea ? MAKELPARAM(WORD(point.x), WORD(point.y)) : 0;
     QueryPerformanceCounter(&start);
     for (int i = 0; i < messages; ++i) {
         if (mix.wheelEvery && i % mix.wheelEvery == 0) {
             WORD delta = WORD(mix.deltas[turn++ % mix.deltaCount]);
             if (mix.toWindow)
-                PostMessageA(View, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
+                PostMessageA(View, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), position);
             else
                 PostThreadMessageA(thread, WM_MOUSEWHEEL, MAKEWPARAM(mix.keys, delta), 0);
         } else {

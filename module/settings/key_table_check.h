@@ -72,7 +72,7 @@ constexpr bool ARowMissingBefore() {
 // (ReadWheelSettings and ReadRoute read them by those ranges).
 template <SettingsKey K>
 constexpr bool RowInItsRange() {
-    return SettingsKeys[K].place == (K < LeverKey ? ModuleKey : RouteKey);
+    return K < LeverKey ? SettingsKeys[K].place == ModuleKey : SettingsKeys[K].place != ModuleKey;
 }
 
 template <SettingsKey K>
@@ -85,7 +85,7 @@ struct RowAgrees {
                   "where its key stands in enum SettingsKey");
     static_assert(!RowNamesItsKey<K>() || RowInItsRange<K>(),
                   "a key of [Config] alone (ModuleKey) stands before LeverKey in enum "
-                  "SettingsKey, a route's key (RouteKey) from LeverKey on");
+                  "SettingsKey, a route's or an area's key (RouteKey, AreaKey) from LeverKey on");
     static constexpr bool agrees = true;
 };
 

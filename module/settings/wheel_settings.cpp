@@ -27,6 +27,7 @@ const LeverInfo Levers[LeverCount] = {
     {"HeadingBug", {65879, 65879, 65880, 65880}, PILOT_WORDS("clockwise"), false},
     {"Altimeter", {65883, 65883, 65884, 65884}, PILOT_WORDS("higher pressure setting"), false},
     {"Zoom", {65754, 65655, 65755, 65656}, PILOT_WORDS("zoom in (fine steps slow, coarse fast)"), false},
+    {"None", {0, 0, 0, 0}, PILOT_WORDS("nothing either way: the wheel zooms the view there"), false},
 };
 
 namespace {
@@ -87,6 +88,8 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS(AnotherClass)},
     {"IgnoreClass4", ModuleKey, ClassKind, FixedDefault, 0, 0, 0, CLASS_FIELD(3), nullptr, 0, 0,
      PILOT_WORDS(AnotherClass)},
+    {"ReloadOnSave", ModuleKey, FlagKind, FixedDefault, 0, 0, 0, MODULE_FIELD(ReloadOnSave), nullptr, 0, 0,
+     PILOT_WORDS("1 reads this file again once it is saved, within half a second of the next wheel turn, with no key to press.")},
     {"Lever", RouteKey, LeverKind, FixedDefault, uint32_t(NoLever), 0, 0, ROUTE_FIELD(Lever), nullptr, 0, 0,
      PILOT_WORDS("The lever the wheel moves (the throttle unless you name another: see WheelThrottleHost.exe --levers).")},
     {"Forward", RouteKey, EventKind, LeverEvent, 0, 0, 0, EVENT_FIELD(ForwardSlowTurn), nullptr, 0,
@@ -108,6 +111,8 @@ constexpr SettingsKeyInfo SettingsKeys[SettingsKeyCount] = {
      PILOT_WORDS("One: a wheel message sends one event however far it turns; Each: one event for each whole notch.")},
     {"Accelerate", RouteKey, WordKind, FixedDefault, 0, 0, 16, ROUTE_FIELD(Accelerate), nullptr, 0, 0,
      PILOT_WORDS("With FastWithin: from the third quick turn in a row, each turn sends this many times the events (2 to 16; 0 = off).")},
+    {"Where", AreaKey, WhereKind, FixedDefault, 0, 0, 0, ROUTE_FIELD(Where), nullptr, 0, 0,
+     PILOT_WORDS("An area's place, Left,Top,Right,Bottom in percent of the simulator's window (0,0,30,100 = its left third).")},
 };
 static_assert(key_table_check::RowsFrom<0>(), "each row of SettingsKeys stands where its key does");
 
@@ -212,6 +217,14 @@ void ReadKey(const SettingsKeyInfo& key, const WCHAR* section, const WCHAR* path
     case ClassKind:
         ReadClassName(section, name.text, path, static_cast<WCHAR*>(field), key.size / sizeof(WCHAR));
         return;
+    case WhereKind: {
+        WCHAR text[48];
+        ReadValue(section, name.text, path, text, 48);
+        uint8_t* where = static_cast<uint8_t*>(field);
+        where[0] = where[1] = where[2] = where[3] = 0;
+        ReadWhere(text, where);
+        return;
+    }
     }
 }
 
@@ -251,20 +264,25 @@ private:
 };
 
 // A route's keys: its lever first, as the events' defaults come from it,
-// then the slow events, before the fast ones whose default they may be. A
-// held route exists once it names a lever or has a Forward or a Back; one
-// that does not keeps nothing of an earlier reading in the record.
+// then the slow events, before the fast ones whose default they may be, and
+// an area's Where. A held route exists once it names a lever or has a
+// Forward or a Back, an area once it does and has a valid Where; one with
+// neither lever nor events keeps nothing of an earlier reading in the record.
 void ReadRoute(int route, const WCHAR* section, const SectionKeys& held, const WCHAR* path,
                RouteSettings& settings) {
-    const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0};
+    const RouteSettings none = {false, NoLever, false, false, {}, OneStep, 0, {}};
     settings = none;
     for (int k = LeverKey; k < SettingsKeyCount; ++k)
-        ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
-                reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
-    settings.Exists = route == MainRoute || settings.Lever != NoLever ||
-                      settings.Events[ForwardSlowTurn] || settings.Events[BackSlowTurn];
-    if (!settings.Exists)
+        if (SettingsKeys[k].place == RouteKey || IsArea(route))
+            ReadKey(SettingsKeys[k], section, held.PathFor(SettingsKeys[k].name, path),
+                    reinterpret_cast<char*>(&settings), KeyDefaultValue(SettingsKey(k), route, settings));
+    bool routed = route == MainRoute || settings.Lever != NoLever || settings.Events[ForwardSlowTurn] ||
+                  settings.Events[BackSlowTurn];
+    if (!routed)
         settings = none;
+    // An area with no valid Where (all 0) keeps what it read, for the check
+    // to say, and does not exist.
+    settings.Exists = routed && !(IsArea(route) && settings.Where[0] >= settings.Where[2]);
 }
 
 }  // namespace
@@ -299,6 +317,10 @@ uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route) {
         return 0;
     const char* base = info.place == ModuleKey ? reinterpret_cast<const char*>(&settings)
                                                : reinterpret_cast<const char*>(&settings.Routes[route]);
+    if (info.kind == WhereKind) {
+        const uint8_t* where = settings.Routes[route].Where;
+        return uint32_t(where[0]) << 24 | uint32_t(where[1]) << 16 | uint32_t(where[2]) << 8 | where[3];
+    }
     return Load(base + info.offset, info.size);
 }
 
@@ -348,8 +370,8 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
         ReadKey(SettingsKeys[k], section.text, held.PathFor(SettingsKeys[k].name, path),
                 reinterpret_cast<char*>(&settings), SettingsKeys[k].fallback);
     ReadRoute(MainRoute, section.text, held, path, settings.Routes[MainRoute]);
-    for (int route = MainRoute + 1; route < RouteCount; ++route) {
-        WideName routeSection(RouteTable[route].section);
+    for (int route = MainRoute + 1; route < EveryRouteCount; ++route) {
+        WideName routeSection(SectionOf(route));
         held.Read(routeSection.text, path);
         ReadRoute(route, routeSection.text, held, path, settings.Routes[route]);
     }
@@ -357,23 +379,12 @@ void ReadWheelSettings(const WCHAR* path, WheelSettings& settings) {
 
 namespace {
 
-struct FileStamp {
-    DWORD attributes, sizeHigh, sizeLow;
-    FILETIME written;
-};
-
 bool StampOf(const WCHAR* path, FileStamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
         return false;
     stamp = {data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime};
     return true;
-}
-
-bool SameStamp(const FileStamp& a, const FileStamp& b) {
-    return a.attributes == b.attributes && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
-           a.written.dwLowDateTime == b.written.dwLowDateTime &&
-           a.written.dwHighDateTime == b.written.dwHighDateTime;
 }
 
 // Whether the reader can open it now: not while another program holds it
@@ -426,7 +437,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
     const DWORD began = GetTickCount();
     FileStamp seen = {};
     DWORD seenSince = began;
-    FileReading reading = {SettingsFileMissing, false, false};
+    FileReading reading = {SettingsFileMissing, false, false, {}};
     for (bool first = true;; first = false) {
         FileStamp stamp;
         SettingsReading look = LookAt(path, stamp);
@@ -446,7 +457,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
             DWORD quiet = age ? age : now - seenSince;
             if (quiet >= QuietFor) {
                 if (ReadSince(path, stamp, settings) == SettingsRead)
-                    return {SettingsRead, false, false};
+                    return {SettingsRead, false, false, stamp};
                 seenSince = GetTickCount();  // saved again while it was read
                 wait = 0;
             } else {
@@ -478,7 +489,7 @@ FileReading ReadOnceQuiet(const WCHAR* path, WheelSettings& settings, ReadingAt 
 FileReading ReadSettingsFileWhole(const WCHAR* path, WheelSettings& settings, ReadingAt at) {
     if (!path) {
         ReadWheelSettings(nullptr, settings);
-        return {NoSettingsFileNamed, false, false};
+        return {NoSettingsFileNamed, false, false, {}};
     }
     return ReadOnceQuiet(path, settings, at);
 }
@@ -489,4 +500,24 @@ FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingA
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     bool named = NameSettingsFile(modulePath, length, settingsPath);
     return ReadSettingsFileWhole(named ? settingsPath : nullptr, settings, at);
+}
+
+SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLook, WheelSettings& settings) {
+    WCHAR modulePath[PathCapacity];
+    WCHAR path[PathCapacity];
+    DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
+    if (!NameSettingsFile(modulePath, length, path))
+        return NoSaveSince;
+    FileStamp stamp = {};
+    SettingsReading look = LookAt(path, stamp);
+    const FileStamp before = lastLook;
+    lastLook = stamp;
+    if (look == SettingsRead && SameStamp(stamp, inUse))
+        return NoSaveSince;
+    if (look != SettingsRead)
+        return SaveNotYet;
+    DWORD age = AgeOf(stamp.written);
+    if (age ? age < QuietFor : !SameStamp(stamp, before))
+        return SaveNotYet;
+    return ReadSince(path, stamp, settings) == SettingsRead ? SaveRead : SaveNotYet;
 }

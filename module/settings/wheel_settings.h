@@ -52,7 +52,9 @@ constexpr DWORD ClassNameCapacity = 64;
 
 // The main route is section "Config"; the held routes follow in the order in
 // which they are chosen when several keys or buttons are held at once (the
-// order of RouteTable below).
+// order of RouteTable below). RouteCount counts those, RouteTable's rows; the
+// areas come after them, [Area1] to [Area4], chosen by where the pointer is,
+// the first by number that holds it.
 enum WheelRoute {
     MainRoute,
     CtrlRoute,
@@ -62,8 +64,16 @@ enum WheelRoute {
     MiddleButtonRoute,
     XButton1Route,
     XButton2Route,
-    RouteCount
+    RouteCount,
+    Area1Route = RouteCount,
+    Area2Route,
+    Area3Route,
+    Area4Route,
+    EveryRouteCount
 };
+constexpr int AreaCount = EveryRouteCount - Area1Route;
+inline constexpr const char* AreaSections[AreaCount] = {"Area1", "Area2", "Area3", "Area4"};
+inline constexpr bool IsArea(int route) { return route >= Area1Route; }
 
 // A route's four events, indexed by the kind of turn; 0 sends nothing.
 enum TurnKind { ForwardSlowTurn, ForwardFastTurn, BackSlowTurn, BackFastTurn, TurnKinds };
@@ -89,13 +99,20 @@ inline constexpr RouteInfo RouteTable[RouteCount] = {
     {"XButton2", MK_XBUTTON2, "X button 2", "xbutton2"},
 };
 
+// A route's section in the file.
+inline const char* SectionOf(int route) {
+    return IsArea(route) ? AreaSections[route - Area1Route] : RouteTable[route].section;
+}
+
 // The held route whose key is each Modifier's (none for None): the key
 // that, held, also picks that route if it exists.
 inline constexpr WheelRoute ModifierKeyRoute[4] = {MainRoute, ShiftRoute, CtrlRoute, AltRoute};
 
 // The simulator's levers by name: each gives a route its four events, by kind
 // of turn. Forward is a turn away from the pilot. The first row, the throttle,
-// is the main route's when it names no lever.
+// is the main route's when it names no lever; the last, None, sends nothing
+// either way, so that a route or an area with it takes the wheel and leaves
+// it to the simulator.
 struct LeverInfo {
     const char* name;
     uint32_t events[TurnKinds];
@@ -104,7 +121,7 @@ struct LeverInfo {
     // so it wants one event a message, however many notches it carries.
     bool detented;
 };
-constexpr int LeverCount = 14;
+constexpr int LeverCount = 15;
 extern const LeverInfo Levers[LeverCount];
 constexpr int NoLever = -1;
 constexpr int ThrottleLever = 0;
@@ -122,7 +139,56 @@ struct RouteSettings {
     uint32_t Events[TurnKinds];  // Forward, ForwardFast, Back, BackFast
     StepsRule Steps;
     uint8_t Accelerate;  // 0 or 1: off; N: a quick turn after two quick ones sends N times the events
+    // An area's rectangle (Where), percent of the main window's client area:
+    // left, top, right, bottom; all 0 for any other route, or a Where that
+    // is not valid.
+    uint8_t Where[4];
 };
+
+// Where=Left,Top,Right,Bottom: four whole decimal numbers, each with white
+// space (spaces, tabs) around it allowed, separated by commas, and after
+// them a ';' comment after white space, or nothing. Valid when each is 0 to
+// 100, Left < Right and Top < Bottom.
+enum WhereReading { WhereValid, WhereMissing, WhereNotFourNumbers, WhereOutOfRange, WhereEmpty };
+template <typename Char>
+WhereReading ReadWhere(const Char* text, uint8_t where[4]) {
+    auto blank = [](uint32_t c) { return c == ' ' || c == '\t'; };
+    uint32_t n[4];
+    const Char* p = text;
+    while (blank(uint32_t(*p)))
+        ++p;
+    if (!*p)
+        return WhereMissing;
+    bool past = false, comment = false;
+    for (int i = 0; i < 4; ++i) {
+        if (i) {
+            if (*p != ',')
+                return WhereNotFourNumbers;
+            ++p;
+        }
+        while (blank(uint32_t(*p)))
+            ++p;
+        if (*p < '0' || *p > '9')
+            return WhereNotFourNumbers;
+        n[i] = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            n[i] = n[i] > 100 ? 101 : n[i] * 10 + uint32_t(*p - '0');
+        past = past || n[i] > 100;
+        const Char* before = p;
+        while (blank(uint32_t(*p)))
+            ++p;
+        comment = *p == ';' && p != before;
+    }
+    if (*p && !comment)
+        return WhereNotFourNumbers;
+    if (past)
+        return WhereOutOfRange;
+    if (n[0] >= n[2] || n[1] >= n[3])
+        return WhereEmpty;
+    for (int i = 0; i < 4; ++i)
+        where[i] = uint8_t(n[i]);
+    return WhereValid;
+}
 
 struct WheelSettings {
     uint16_t Sensitivity;  // a turn bigger than this is fast
@@ -136,7 +202,8 @@ struct WheelSettings {
     WheelModifier Modifier;
     WheelOverRule WheelOver;
     WCHAR IgnoreClass[IgnoreClassCount][ClassNameCapacity];  // empty: none
-    RouteSettings Routes[RouteCount];
+    bool ReloadOnSave;        // the file is read again when it has been saved
+    RouteSettings Routes[EveryRouteCount];  // the main route, the held routes, the areas
 };
 
 // Accelerate multiplies the events of quick turns, and only FastWithin makes
@@ -148,7 +215,8 @@ inline bool Accelerates(const WheelSettings& settings, const RouteSettings& rout
 
 // Every key the file may hold, in the order of SettingsKeys: the module's
 // own keys, under [Config] alone, then each route's, under [Config] for the
-// main route and under a held route's own section.
+// main route and under a held route's or an area's own section, then the
+// areas' own.
 enum SettingsKey {
     SensitivityKey,
     SetControlActiveKey,
@@ -166,6 +234,7 @@ enum SettingsKey {
     IgnoreClass2Key,
     IgnoreClass3Key,
     IgnoreClass4Key,
+    ReloadOnSaveKey,
     LeverKey,
     ForwardKey,
     BackKey,
@@ -175,6 +244,7 @@ enum SettingsKey {
     PassOnKey,
     StepsKey,
     AccelerateKey,
+    WhereKey,
     SettingsKeyCount
 };
 
@@ -182,6 +252,7 @@ enum SettingsKey {
 enum KeyPlace {
     ModuleKey,  // [Config] alone: a field of WheelSettings
     RouteKey,   // every route's section, [Config] for the main route: a field of RouteSettings
+    AreaKey,    // [Area1] to [Area4] alone: a field of RouteSettings
 };
 
 // How a key's value is read, and what the module does past its range.
@@ -193,6 +264,7 @@ enum KeyKind {
     LeverKind,   // the name of a lever, its first word, any case; another names none
     ClassKind,   // the name of a window class, its whole value up to a comment (a ';' at the
                  // start or after white space), trimmed, up to ClassNameCapacity - 1
+    WhereKind,   // an area's rectangle, by ReadWhere: four bytes, all 0 where it is not valid
 };
 
 // A key's default, where the file does not set it.
@@ -234,7 +306,8 @@ void ClassNameOfValue(WCHAR* name, DWORD size);
 SettingsKey EventKeyOf(int turn);
 
 // A key's stored value as a number: a word, an event, a flag as 0 or 1, a
-// choice's index, a lever (or NoLever); 0 for a window class. route is the
+// choice's index, a lever (or NoLever), a Where's four bytes from Left in
+// the highest; 0 for a window class. route is the
 // route of a RouteKey.
 uint32_t KeyValue(const WheelSettings& settings, SettingsKey key, int route = MainRoute);
 
@@ -333,13 +406,26 @@ enum ReadingAt { AtStart, AtReload };
 constexpr DWORD QuietFor = 100;      // milliseconds
 constexpr DWORD QuietWithin = 500;   // milliseconds
 
+// A file's stamp: its attributes, size and last write. A save changes it.
+struct FileStamp {
+    DWORD attributes, sizeHigh, sizeLow;
+    FILETIME written;
+};
+inline bool SameStamp(const FileStamp& a, const FileStamp& b) {
+    return a.attributes == b.attributes && a.sizeHigh == b.sizeHigh && a.sizeLow == b.sizeLow &&
+           a.written.dwLowDateTime == b.written.dwLowDateTime &&
+           a.written.dwHighDateTime == b.written.dwHighDateTime;
+}
+
 // What a reading found; for one that waited out QuietWithin, that it gave
 // up, and whether the file as it then stood, not taken, asked for the
-// switch sounds (SwitchSound=1).
+// switch sounds (SwitchSound=1); for one that read a file, its stamp (else
+// all 0).
 struct FileReading {
     SettingsReading found;
     bool gaveUp;
     bool soundAsked;
+    FileStamp stamp;
 };
 
 // Reads the file by that rule. Unless a file was read, the settings are
@@ -350,3 +436,16 @@ FileReading ReadSettingsFileWhole(const WCHAR* settingsPath, WheelSettings& sett
 // The settings of a loaded module: its file name asked of the system, the
 // settings file named from it and read whole.
 FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingAt at = AtStart);
+
+// ReloadOnSave's look at the file, which never waits: one look at its
+// stamp, and a reading at once of a file saved since the settings in use
+// were read (inUse) that is quiet: its write time at least QuietFor old,
+// or, for one ahead of the clock, its stamp the same as at the last look
+// (lastLook, which this look then replaces). A file that changes while it
+// is read is not taken.
+enum SaveLook {
+    NoSaveSince,  // the stamp is the one of the settings in use
+    SaveNotYet,   // changed, and not readable yet: not quiet, missing, empty, held, or changing
+    SaveRead,     // read whole into settings; its stamp is lastLook
+};
+SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLook, WheelSettings& settings);

@@ -31,6 +31,7 @@ int32_t Flip() { return ControlActive.fetch_xor(1) ^ 1; }
 // reload, and the error sound when a reload kept the settings in use.
 void __stdcall ControlEventHandler(uint32_t event, uint32_t, void*) {
     CallInFlight counted;
+    LookForASaveIfOn();  // ReloadOnSave: a save read now decides this event too
     SettingsRecord* in = BeginSettingsRead();
     unsigned roles = RolesOf(in->values, event);
     bool sound = in->values.SwitchSound;

@@ -1,5 +1,6 @@
 #include "module/wheel/settings_in_use.h"
 
+#include "module/sync/lifecycle_record.h"
 #include "module/sync/spin_lock.h"
 
 namespace {
@@ -29,11 +30,14 @@ SettingsRecord* FreeRecord() {
 enum PublishOutcome { Published, OvertakenByALaterReading, NoRecordFree };
 
 // The writer's side: publishes what a reading read, unless a reading that
-// read its file later is published already.
-PublishOutcome PublishSettings(const WheelSettings& read) {
+// read its file later is published already; waits LongestRecordWait at most
+// for a free record, or not at all. The published settings set the save
+// watch, its next look LookEvery from now.
+PublishOutcome PublishSettings(const WheelSettings& read, const FileStamp& stamp, bool mayWait) {
     uint32_t place = 0;
     const DWORD began = GetTickCount();
     for (unsigned waited = 0;; WaitAMoment(waited)) {
+        DWORD now = GetTickCount();
         {
             SpinLockGuard guard;
             if (!place)
@@ -42,13 +46,16 @@ PublishOutcome PublishSettings(const WheelSettings& read) {
                 return OvertakenByALaterReading;
             if (SettingsRecord* record = FreeRecord()) {
                 record->values = read;
+                record->stamp = stamp;
                 ResetTurnState(record->values, record->turns);
                 SettingsInUse.store(record);
                 ReadingInUse = place;
+                Watch.nextLook.store(now + LookEvery);
+                Watch.on.store(read.ReloadOnSave);
                 return Published;
             }
         }
-        if (GetTickCount() - began >= LongestRecordWait)
+        if (!mayWait || now - began >= LongestRecordWait)
             return NoRecordFree;
     }
 }
@@ -57,6 +64,7 @@ PublishOutcome PublishSettings(const WheelSettings& read) {
 
 std::atomic<SettingsRecord*> SettingsInUse{&Records[0]};
 HookHold OwnersHold;
+SaveWatch Watch;
 
 SettingsRecord* MoveOwnersHold() {
     SettingsRecord* held = OwnersHold.record;
@@ -96,8 +104,33 @@ SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at) {
         return done;
     // A reading overtaken by a later one is in use all the same: the later
     // one read the file after it.
-    done.taken = PublishSettings(read) != NoRecordFree;
+    done.taken = PublishSettings(read, done.reading.stamp, true) != NoRecordFree;
     return done;
+}
+
+void LookForASaveNow() {
+    DWORD now = GetTickCount();
+    if (int32_t(now - Watch.nextLook.load()) < 0)
+        return;
+    bool idle = false;
+    if (!Watch.looking.compare_exchange_strong(idle, true))
+        return;  // another thread is looking
+    CallInFlight counted;  // a stop from inside the reading's calls out sees it
+    SettingsRecord* in = BeginSettingsRead();
+    FileStamp inUse = in->stamp;
+    EndSettingsRead(in);
+    WheelSettings read;
+    SaveLook found = LookForASave(SettingsModule(), inUse, Watch.lastLook, read);
+    if (found == SaveRead && PublishSettings(read, Watch.lastLook, false) != NoRecordFree) {
+        Watch.looking.store(false);
+        if (read.SwitchSound)
+            MessageBeep(MB_OK);  // as after a reload
+        return;
+    }
+    // A save not read, or not published for want of a free record, is
+    // looked at again soon; the settings in use stay as they are.
+    Watch.nextLook.store(now + (found == NoSaveSince ? LookEvery : LookSoonAfter));
+    Watch.looking.store(false);
 }
 
 HMODULE SettingsModule() { return ReadFor.load(); }

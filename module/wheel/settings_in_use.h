@@ -29,6 +29,7 @@
 struct SettingsRecord {
     WheelSettings values;
     TurnState turns;  // written only by the hook, on its thread; fresh in each record
+    FileStamp stamp;  // of the file the values were read from; all 0 for none
     std::atomic<int32_t> readers;
 };
 
@@ -123,3 +124,31 @@ SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at);
 
 // The module the last start read its settings for, for a reload.
 HMODULE SettingsModule();
+
+// ReloadOnSave: the file's stamp is looked at, at a wheel message the hook
+// removes or an event the handler hears, once LookEvery has passed since
+// the last look or since the reading in use was published (the tick count,
+// wrap-safe); after a look that found a save it could not read yet, once
+// LookSoonAfter has. A save found quiet is read and published at once, as a
+// reload publishes it, before the message or event is decided. A look never
+// waits: where no record is free, the settings in use stay, and the file is
+// looked at again soon. The published settings turn the looks on and off.
+constexpr DWORD LookEvery = 500;      // milliseconds
+constexpr DWORD LookSoonAfter = 100;  // milliseconds
+struct SaveWatch {
+    std::atomic<bool> on;          // the settings in use say ReloadOnSave=1
+    std::atomic<DWORD> nextLook;   // the tick count from which the next look may come
+    std::atomic<bool> looking;     // one look at a time, on whatever thread
+    FileStamp lastLook;            // what the last look saw: only the looking thread touches it
+};
+extern SaveWatch Watch;
+
+// The look, where its time has come: out of line, as it happens twice a
+// second at most. The caller holds no settings record for a read under way
+// (the hook's owner may keep its resting count): a look that publishes
+// needs a free one.
+void LookForASaveNow();
+inline void LookForASaveIfOn() {
+    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0))
+        LookForASaveNow();
+}

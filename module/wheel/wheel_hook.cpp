@@ -20,6 +20,27 @@ inline bool SendEvents(const TurnEvents& events, uint32_t startsAndStops) {
     return true;
 }
 
+// The area under the message's pointer, or -1: the point it carries (screen
+// coordinates, each a signed 16-bit number, as GET_X_LPARAM reads them) in
+// the client area of its window's root owner, up through parents and owners,
+// the simulator's main window. Three questions to the system, each answered
+// in the process: the root owner, its client size, and the point in its
+// client coordinates (GetWindowInfo, which gives the last two at once, asks
+// the system's server under Wine, ten times slower). Out of line: only
+// areas ask it.
+__attribute__((noinline)) int AreaUnderPointer(const WheelSettings& settings, unsigned areas,
+                                               const MSG* msg) {
+    if (!msg->hwnd)
+        return -1;
+    HWND main = GetAncestor(msg->hwnd, GA_ROOTOWNER);
+    RECT client;
+    if (!main || !GetClientRect(main, &client))
+        return -1;
+    POINT point = {int16_t(LOWORD(msg->lParam)), int16_t(HIWORD(msg->lParam))};
+    MapWindowPoints(nullptr, main, &point, 1);  // 0 for a client area at the screen's corner
+    return AreaHolding(settings, areas, point.x, point.y, client.right, client.bottom);
+}
+
 }  // namespace
 
 // A message counts once, when it is removed from the queue. One that is only
@@ -30,7 +51,14 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // A hook whose removal is under way, or on a thread a later start moved
     // the hook away from, acts no more.
     DWORD thread = ThisThread();
-    if (!ControlIsOn() || Lifecycle.hookActsOn.load(std::memory_order_relaxed) != thread)
+    if (Lifecycle.hookActsOn.load(std::memory_order_relaxed) != thread)
+        return;
+    // ReloadOnSave looks at the file at a removed message, the control on
+    // or off, before the message is decided, so that it counts on what was
+    // saved; the look holds no record of a read under way.
+    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0) && (removal & PM_REMOVE))
+        LookForASaveNow();
+    if (!ControlIsOn())
         return;
     // One record for the whole message, held until its last event is sent:
     // no writer rewrites it meanwhile, and a stop sees the hook at work.
@@ -56,7 +84,9 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
         unchanged = in->turns;
         state = &unchanged;
     }
-    Turn turn = TranslateTurn(in->values, *state, msg->wParam, msg->time, AltHeld);
+    const WheelSettings& values = in->values;
+    Turn turn = TranslateTurn(values, *state, msg->wParam, msg->time, AltHeld,
+                              [&] { return AreaUnderPointer(values, state->areaRoutes, msg); });
     if (turn.withhold)
         msg->message = WM_NULL;  // keeps the simulator from acting on it too
     if (removed) {

@@ -17,6 +17,9 @@ struct TurnState {
     // A bit for each route whose turns may send more than one event: with
     // Steps=Each, or Accelerate and FastWithin. The others send one.
     WORD manyStepRoutes;
+    // A bit for each area that exists, Area1's the lowest: 0 without areas,
+    // and then the pointer is never asked about.
+    uint8_t areaRoutes;
     // Quick turns in a row (FastWithin), all on quickRoute, the route of the
     // last turn that sent: 0 to 3, where 3 stands for three or more.
     uint8_t quickTurns;
@@ -34,7 +37,7 @@ struct TurnState {
         bool counted;
         bool countedForward;
         DWORD countedTime;
-    } last[RouteCount];
+    } last[EveryRouteCount];
     // ReverseGuard: the one message kept back, its delta as the route turns it.
     struct {
         bool waiting;
@@ -80,9 +83,12 @@ struct Turn {
 inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
     state.heldRouteFlags = 0;
     state.manyStepRoutes = 0;
-    for (int route = MainRoute; route < RouteCount; ++route) {
+    state.areaRoutes = 0;
+    for (int route = MainRoute; route < EveryRouteCount; ++route) {
         const RouteSettings& r = settings.Routes[route];
-        if (route != MainRoute && r.Exists)
+        if (IsArea(route) && r.Exists)
+            state.areaRoutes |= uint8_t(1u << (route - Area1Route));
+        else if (route != MainRoute && r.Exists)
             state.heldRouteFlags |= RouteTable[route].keyFlag;
         if (r.Steps == StepEachNotch || Accelerates(settings, r))
             state.manyStepRoutes |= WORD(1u << route);
@@ -103,11 +109,32 @@ inline void ResetTurnState(const WheelSettings& settings, TurnState& state) {
 // that the rule can inline it.
 inline constexpr auto AltHeld = [] { return GetKeyState(VK_MENU) < 0; };
 
-// The first held route whose key or button is held, else the main route while
-// its modifier is held; -1 for none. Without held routes this is the modifier
-// test alone; the keyboard is asked about Alt only when it matters.
-template <typename AltTest>
-int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld) {
+// The area of these that holds the point, the first by number, or -1: x
+// and y in the main window's client coordinates, width and height its
+// client size. An area's left and top edges are in it, its right and bottom
+// ones are not; an empty client area holds no point.
+inline int AreaHolding(const WheelSettings& settings, unsigned areas, int32_t x, int32_t y, int32_t width,
+                       int32_t height) {
+    if (width <= 0 || height <= 0)
+        return -1;
+    for (int area = 0; area < AreaCount; ++area) {
+        const uint8_t* w = settings.Routes[Area1Route + area].Where;
+        if ((areas & (1u << area)) && 100 * x >= w[0] * width && 100 * x < w[2] * width &&
+            100 * y >= w[1] * height && 100 * y < w[3] * height)
+            return Area1Route + area;
+    }
+    return -1;
+}
+
+// The first held route whose key or button is held, else, while the main
+// route's modifier is held (or it has none), the area under the pointer
+// (areaOf: the route of the area that holds it, or -1), else the main route;
+// -1 for none. Without held routes this is the modifier test alone, and
+// without areas the pointer is never asked about; the keyboard is asked
+// about Alt only when it matters.
+template <typename AltTest, typename AreaTest>
+int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld,
+                AreaTest areaOf) {
     WORD held = keys & state.heldRouteFlags;
     if (held | state.altRouteExists) {
         for (int route = CtrlRoute; route < RouteCount; ++route)
@@ -117,13 +144,24 @@ int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys
     }
     switch (settings.Modifier) {
     case ShiftModifier:
-        return keys & MK_SHIFT ? MainRoute : -1;
+        if (!(keys & MK_SHIFT))
+            return -1;
+        break;
     case CtrlModifier:
-        return keys & MK_CONTROL ? MainRoute : -1;
+        if (!(keys & MK_CONTROL))
+            return -1;
+        break;
     case AltModifier:  // the wheel message carries no Alt flag
-        return altHeld() ? MainRoute : -1;
+        if (!altHeld())
+            return -1;
+        break;
     case NoModifier:
         break;
+    }
+    if (__builtin_expect(state.areaRoutes != 0, 0)) {
+        int area = areaOf();
+        if (area >= 0)
+            return area;
     }
     return MainRoute;
 }
@@ -257,12 +295,14 @@ __attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& 
 // (with the route's PassOn off) only when the module acts on it: when it sends
 // an event, in notch mode when it adds to the sum, or when ReverseGuard keeps
 // it back.
-template <typename AltTest>
+// areaOf gives the area under the message's pointer (AreaHolding), asked
+// only where an area may take the message.
+template <typename AltTest, typename AreaTest>
 Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
-                   AltTest altHeld) {
+                   AltTest altHeld, AreaTest areaOf) {
     Turn turn;
     turn.outcome = ModifierNotHeld;
-    turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld);
+    turn.route = ChooseRoute(settings, state, LOWORD(wParam), altHeld, areaOf);
     turn.keptBack.event = 0;
     turn.keptBack.count = 0;
     turn.own.event = 0;
@@ -302,4 +342,11 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     turn.outcome = CountMessage(settings, state, turn.route, delta, time, turn.own);
     turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
     return turn;
+}
+
+// For a pointer that is over no area.
+template <typename AltTest>
+Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wParam, DWORD time,
+                   AltTest altHeld) {
+    return TranslateTurn(settings, state, wParam, time, altHeld, [] { return -1; });
 }

@@ -50,7 +50,8 @@ std::string Events(const WheelSettings& s, int route) {
     };
     std::string flags;
     for (int k = LeverKey; k < SettingsKeyCount && route != MainRoute; ++k) {
-        if (SettingsKeys[k].kind == LeverKind || SettingsKeys[k].kind == EventKind)
+        if (SettingsKeys[k].kind == LeverKind || SettingsKeys[k].kind == EventKind ||
+            SettingsKeys[k].kind == WhereKind)
             continue;
         uint32_t used = KeyValue(s, SettingsKey(k), route);
         if (used != KeyDefaultValue(SettingsKey(k), route, r))
@@ -183,6 +184,27 @@ std::vector<std::string> SettingsSummary(const SettingsFile& file) {
     }
     if (!any)
         lines.push_back("          Held routes: none");
+    // The areas, each rectangle in percent of the simulator's window.
+    bool areas = false;
+    for (int route = Area1Route; route < EveryRouteCount; ++route) {
+        const RouteSettings& area = s.Routes[route];
+        if (!area.Exists)
+            continue;
+        if (!areas)
+            lines.push_back(std::string("          Areas, with no held route's key held") +
+                            (s.Modifier ? std::string(" and ") + ModifierNames[s.Modifier] + " held" : "") +
+                            ", the first that holds the pointer wins:");
+        areas = true;
+        const uint8_t* w = area.Where;
+        lines.push_back("            " + std::string(SectionOf(route)) + ": left " + std::to_string(w[0]) + "-" +
+                        std::to_string(w[2]) + "%, top " + std::to_string(w[1]) + "-" + std::to_string(w[3]) +
+                        "%: " + Events(s, route));
+    }
+    if (areas)
+        lines.push_back("          Outside every area: the main route");
+    if (s.ReloadOnSave)
+        lines.push_back("          A save of this file is read within half a second of the next wheel turn, "
+                        "with no key to press");
     return lines;
 }
 

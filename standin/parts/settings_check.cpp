@@ -117,22 +117,23 @@ std::string SideButtonHint(const std::string& name) {
 std::vector<std::string> KeyNames(int section) {
     std::vector<std::string> names;
     for (const SettingsKeyInfo& key : SettingsKeys)
-        if (section == MainRoute || key.place == RouteKey)
+        if (key.place == RouteKey || (section == MainRoute && key.place == ModuleKey) ||
+            (IsArea(section) && key.place == AreaKey))
             names.push_back(key.name);
     return names;
 }
 
 std::vector<std::string> SectionNames() {
     std::vector<std::string> names;
-    for (const RouteInfo& route : RouteTable)
-        names.push_back(route.section);
+    for (int route = MainRoute; route < EveryRouteCount; ++route)
+        names.push_back(SectionOf(route));
     return names;
 }
 
 std::string AllSections() {
     std::string all;
-    for (int route = MainRoute; route < RouteCount; ++route)
-        all += std::string(route ? ", " : "") + "[" + RouteTable[route].section + "]";
+    for (int route = MainRoute; route < EveryRouteCount; ++route)
+        all += std::string(route ? ", " : "") + "[" + SectionOf(route) + "]";
     return all;
 }
 
@@ -190,6 +191,8 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case ReverseGuardKey:
         return "where it applies to every route";
     case ModifierKey:
+        if (IsArea(route))
+            return "where it names a key the main route and the areas need held";
         return std::string("where it names a key the main route needs held (a held route has its "
                            "own: [") + RouteTable[route].section + "] is taken while the " +
                RouteTable[route].keyName + " is held)";
@@ -199,6 +202,7 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case ReloadSettingsKey:
         return "where it names the event that makes the module read its settings again";
     case SwitchSoundKey: return "where it plays a sound at each switching event the module receives";
+    case ReloadOnSaveKey: return "where it makes the module read this file again once it is saved";
     // A route's own keys are keys of every section.
     case LeverKey:
     case ForwardKey:
@@ -209,6 +213,7 @@ std::string WhatItDoesInConfig(SettingsKey key, int route) {
     case PassOnKey:
     case StepsKey:
     case AccelerateKey:
+    case WhereKey:
     case SettingsKeyCount:
         break;
     }
@@ -227,6 +232,7 @@ std::string UsedWords(const SettingsKeyInfo& key, uint32_t used) {
         return int32_t(used) == NoLever ? "no lever: the events the route has without one"
                                         : std::string("the lever ") + Levers[used].name;
     case ClassKind: return "no window class";
+    case WhereKind: return "no area";
     }
     return "";
 }
@@ -315,6 +321,7 @@ void CheckName(const SettingsKeyInfo& key, const std::string& at, const std::str
     case WordKind:
     case EventKind:
     case FlagKind:
+    case WhereKind:
         return;
     }
 }
@@ -333,6 +340,18 @@ void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t
     }
     if (key.kind == ChoiceKind || key.kind == LeverKind || key.kind == ClassKind) {
         CheckName(key, at, v, used, line, findings);
+        return;
+    }
+    if (key.kind == WhereKind) {
+        uint8_t where[4];
+        WhereReading reading = ReadWhere(v.c_str(), where);
+        const char* why = reading == WhereNotFourNumbers ? " is not four whole numbers separated by commas"
+                          : reading == WhereOutOfRange   ? " has a number past 100"
+                          : reading == WhereEmpty        ? " is an empty rectangle: left must be less than "
+                                                           "right, and top less than bottom"
+                                                         : nullptr;
+        if (why)
+            findings.Warn(line, at + why + ": the module makes no area of it");
         return;
     }
     std::string number = std::to_string(used);
@@ -385,6 +404,7 @@ void CheckValue(SettingsKey k, const std::string& value, uint32_t used, uint32_t
     case ChoiceKind:
     case LeverKind:
     case ClassKind:
+    case WhereKind:
         break;
     }
 }
@@ -420,7 +440,7 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
                                                                          : SideButtonHint(line.name)) +
                                       "; its sections are " + AllSections());
             else if (line.repeated)
-                findings.Warn(at, "a second [" + std::string(RouteTable[line.section].section) +
+                findings.Warn(at, "a second [" + std::string(SectionOf(line.section)) +
                                       "] section: the module reads only the first one, so the keys "
                                       "below are ignored");
             continue;
@@ -431,7 +451,7 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
                 : line.section < 0 || line.repeated
                     ? "the keys below it stay in the section above, which the module does not read"
                     : "the keys below it stay in [" +
-                          std::string(RouteTable[line.section].section) + "]";
+                          std::string(SectionOf(line.section)) + "]";
             findings.Warn(at, Shown(line.text) + " has no closing ]: the module does not read it "
                                                  "as a section, so " + stay);
             continue;
@@ -475,9 +495,14 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
             continue;  // said once, at the section
         SettingsKey key = FindKey(line.name, line.section);
         if (key == SettingsKeyCount) {
-            std::string section = RouteTable[line.section].section;
+            std::string section = SectionOf(line.section);
             SettingsKey elsewhere = FindKey(line.name, MainRoute);
-            if (elsewhere != SettingsKeyCount)
+            SettingsKey inAnArea = FindKey(line.name, Area1Route);
+            if (elsewhere == SettingsKeyCount && inAnArea != SettingsKeyCount)
+                findings.Warn(at, std::string(SettingsKeys[inAnArea].name) + " is not a key of [" + section +
+                                      "]: the module ignores it here; it belongs under [Area1] to [Area4], "
+                                      "where it places an area");
+            else if (elsewhere != SettingsKeyCount)
                 findings.Warn(at, std::string(SettingsKeys[elsewhere].name) + " is not a key of [" +
                                       section + "]: the module ignores it here; it belongs under "
                                       "[Config], " + WhatItDoesInConfig(elsewhere, line.section));
@@ -494,7 +519,7 @@ void CheckLines(const SettingsFile& file, const ParsedSettings& parsed, Findings
         int firstLine = parsed.keyLine[line.section][key];
         if (firstLine != line.number) {
             findings.Warn(at, std::string(SettingsKeys[key].name) + " appears again in [" +
-                                  RouteTable[line.section].section +
+                                  SectionOf(line.section) +
                                   "]: the module uses the first one, on line " +
                                   std::to_string(firstLine) +
                                   (parsed.keyBare[line.section][key] ? ", which has no value" : ""));
@@ -549,15 +574,17 @@ void CheckAgainstReader(const std::string& file, const ParsedSettings& parsed, s
     std::vector<wchar_t> text(size + 2);
     std::vector<std::wstring> sections =
         ListedNames(text, GetPrivateProfileSectionNamesW(text.data(), DWORD(text.size()), path.c_str()));
-    for (int route = MainRoute; route < RouteCount; ++route) {
-        std::wstring section = Wide(RouteTable[route].section);
+    for (int route = MainRoute; route < EveryRouteCount; ++route) {
+        std::wstring section = Wide(SectionOf(route));
         std::vector<std::wstring> keys;
-        if (MayName(sections, RouteTable[route].section))
+        if (MayName(sections, SectionOf(route)))
             keys = ListedNames(text, GetPrivateProfileStringW(section.c_str(), nullptr, L"", text.data(),
                                                               DWORD(text.size()), path.c_str()));
         for (int k = 0; k < SettingsKeyCount; ++k) {
             const SettingsKeyInfo& key = SettingsKeys[k];
-            if (route != MainRoute && key.place != RouteKey)
+            bool readHere = key.place == RouteKey || (route == MainRoute && key.place == ModuleKey) ||
+                            (IsArea(route) && key.place == AreaKey);
+            if (!readHere)
                 continue;
             int line = parsed.keyLine[route][k];
             if (!line && !MayName(keys, key.name))
@@ -581,7 +608,7 @@ void CheckAgainstReader(const std::string& file, const ParsedSettings& parsed, s
             }
             if (!differs.empty())
                 findings.Warn(line, "the check and the module's reader disagree about [" +
-                                        std::string(RouteTable[route].section) + "] " + key.name +
+                                        std::string(SectionOf(route)) + "] " + key.name +
                                         ": " + differs + " (the module uses what the reader "
                                         "reads; this is the check's fault)");
         }
@@ -711,6 +738,19 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
                                 "event" + cause + ", so it is no route: with " + RouteTable[route].section +
                                 " held the wheel takes the main route");
         }
+    // An area needs a lever or an event as a held route does, and a valid
+    // Where (whose mistakes its own line says).
+    for (int route = Area1Route; route < EveryRouteCount; ++route) {
+        const RouteSettings& r = s.Routes[route];
+        bool events = r.Lever != NoLever || r.Events[ForwardSlowTurn] || r.Events[BackSlowTurn];
+        if (parsed.sectionLine[route] && !r.Exists && !parsed.keyLine[route][WhereKey])
+            findings.Warn(parsed.sectionLine[route], "[" + std::string(SectionOf(route)) +
+                                                         "] has no Where, so it is no area");
+        else if (parsed.sectionLine[route] && !r.Exists && !events)
+            findings.Warn(parsed.sectionLine[route], "[" + std::string(SectionOf(route)) +
+                                                         "] names no lever and has no Forward or Back "
+                                                         "event, so it is no area");
+    }
     // An event key beside a lever overrides the lever's event for that
     // turn, as the pilot's guide describes: worth saying, not a mistake.
     for (int route = MainRoute; route < RouteCount; ++route) {

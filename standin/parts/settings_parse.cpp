@@ -32,8 +32,8 @@ std::string Unquoted(const std::string& value) {
 }
 
 int SectionIndex(const std::string& name) {
-    for (int route = MainRoute; route < RouteCount; ++route)
-        if (Same(name, RouteTable[route].section))
+    for (int route = MainRoute; route < EveryRouteCount; ++route)
+        if (Same(name, SectionOf(route)))
             return route;
     return UnknownSection;
 }
@@ -41,7 +41,8 @@ int SectionIndex(const std::string& name) {
 SettingsKey FindKey(const std::string& name, int route) {
     for (int key = 0; key < SettingsKeyCount; ++key)
         if (Same(name, SettingsKeys[key].name) &&
-            (route == MainRoute || SettingsKeys[key].place == RouteKey))
+            (SettingsKeys[key].place == RouteKey || (route == MainRoute && SettingsKeys[key].place == ModuleKey) ||
+             (IsArea(route) && SettingsKeys[key].place == AreaKey)))
             return SettingsKey(key);
     return SettingsKeyCount;
 }
@@ -121,7 +122,7 @@ ParsedSettings ParseSettings(const std::string& bytes) {
     std::vector<std::string> lines = SplitLines(text);  // as the reader splits them
     int section = BeforeAnySection;
     bool repeated = false;
-    bool seen[RouteCount] = {};
+    bool seen[EveryRouteCount] = {};
     for (int number = 1; number <= int(lines.size()); ++number) {
         SettingsLine line;
         line.number = number;

@@ -31,10 +31,10 @@ struct ParsedSettings {
     // The line each known key of each route's section is first set on (0:
     // not set), with its value or, for a line of the key alone with no =,
     // none (bare); and each section's first line.
-    int keyLine[RouteCount][SettingsKeyCount] = {};
-    std::string keyValue[RouteCount][SettingsKeyCount];
-    bool keyBare[RouteCount][SettingsKeyCount] = {};
-    int sectionLine[RouteCount] = {};
+    int keyLine[EveryRouteCount][SettingsKeyCount] = {};
+    std::string keyValue[EveryRouteCount][SettingsKeyCount];
+    bool keyBare[EveryRouteCount][SettingsKeyCount] = {};
+    int sectionLine[EveryRouteCount] = {};
 };
 
 // The file's bytes as read from disk, whatever their encoding.

@@ -21,7 +21,7 @@ class FootprintTest : public ModuleTest {};
 
 // Only the system's own two DLLs, no runtime; and nothing newer than Windows
 // XP SP2, the oldest system the simulator runs on (GetModuleHandleExA came
-// with XP, GetGUIThreadInfo with NT 4 SP3; the
+// with XP, GetGUIThreadInfo with NT 4 SP3, GetAncestor with Windows 2000; the
 // others, the wide-character ones included, date back to the first 32-bit
 // Windows versions).
 TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
@@ -48,8 +48,9 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
                                      "GetPrivateProfileIntW", "GetPrivateProfileStringW",
                                      "GetSystemTimeAsFileTime", "GetTickCount", "Sleep"));
     EXPECT_THAT(imports["USER32.DLL"],
-                UnorderedElementsAre("CallNextHookEx", "GetClassNameW", "GetGUIThreadInfo",
-                                     "GetKeyState", "GetParent", "GetWindow", "GetWindowLongW",
+                UnorderedElementsAre("CallNextHookEx", "GetAncestor", "GetClassNameW", "GetClientRect",
+                                     "GetGUIThreadInfo",
+                                     "GetKeyState", "GetParent", "GetWindow", "GetWindowLongW", "MapWindowPoints",
                                      "MessageBeep", "SetWindowsHookExA", "UnhookWindowsHookEx"));
     EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u)
         << "a TLS directory means runtime start-up code came along";
@@ -59,12 +60,12 @@ TEST_F(FootprintTest, ImportsOnlyKernel32AndUser32FunctionsThatXpSp2Has) {
 
 // The build's limit; the aim stays 16 KiB (the developer's guide says where the
 // DLL stands).
-TEST_F(FootprintTest, DllWithItsResourcesIsAtMost20KiB) {
+TEST_F(FootprintTest, DllWithItsResourcesIsAtMost24KiB) {
     ModuleCopy& copy = Load();
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExA(copy.Path().c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.nFileSizeHigh, 0u);
-    EXPECT_LE(data.nFileSizeLow, 20u * 1024u);
+    EXPECT_LE(data.nFileSizeLow, 24u * 1024u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -28,16 +29,26 @@ const int WalkCount = 50;
 const int StepsPerWalk = 2000;  // 100,000 steps in all
 
 // The sections of the file are the route table's, in the order in which a
-// held route is chosen when several of its keys are held; its keys are the
-// settings table's. What each key does is this model's own knowledge.
-const int SectionCount = RouteCount, AltSection = AltRoute;
+// held route is chosen when several of its keys are held, then the areas';
+// its keys are the settings table's. What each key does is this model's own
+// knowledge.
+const int SectionCount = EveryRouteCount, AltSection = AltRoute, HeldEnd = RouteCount,
+          FirstArea = Area1Route;
 
-bool Allowed(int section, int key) { return section == MainRoute || SettingsKeys[key].place == RouteKey; }
+bool Allowed(int section, int key) {
+    switch (SettingsKeys[key].place) {
+    case ModuleKey: return section == MainRoute;
+    case RouteKey: return true;
+    case AreaKey: return section >= FirstArea;
+    }
+    return false;
+}
 
 // What the settings file holds: for each section and key, whether it is
 // written, and its number or its text.
 struct FileSettings {
     bool exists = false;
+    int serial = 0;  // one more at each save: no two saves have one stamp
     bool has[SectionCount][SettingsKeyCount] = {};
     uint32_t value[SectionCount][SettingsKeyCount] = {};
     std::string text[SectionCount][SettingsKeyCount];  // the name-valued keys
@@ -50,7 +61,7 @@ const SettingsKey ModelKeys[] = {
     SwitchSoundKey, ModifierKey, NotchKey, FastWithinKey, WheelOverKey, IgnoreClass1Key,
     IgnoreClass2Key, IgnoreClass3Key, IgnoreClass4Key, LeverKey, ForwardKey, BackKey,
     ForwardFastKey, BackFastKey, InvertKey, PassOnKey, StepsKey, AccelerateKey, MaxStepsKey,
-    ReverseGuardKey,
+    ReverseGuardKey, WhereKey, ReloadOnSaveKey,
 };
 
 // The windows a wheel message may be for: none, the view (a class of the
@@ -67,6 +78,30 @@ std::string Lower(const std::string& text) {
 }
 
 std::string FirstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \t;")); }
+
+// An area's rectangle: four whole numbers, white space around each, commas
+// between, then a comment after white space or nothing; each 0 to 100, with
+// room inside. False for any other text.
+bool AreaRectangle(const std::string& text, int where[4]) {
+    static const std::regex rule(
+        "[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)[ \t]*,[ \t]*([0-9]+)([ \t]+;.*)?[ \t]*");
+    std::smatch match;
+    if (!std::regex_match(text, match, rule))
+        return false;
+    for (int n = 0; n < 4; ++n) {
+        std::string digits = match[n + 1].str();
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        where[n] = digits.size() > 3 ? 1000 : std::stoi(digits);
+        if (where[n] > 100)
+            return false;
+    }
+    return where[0] < where[2] && where[1] < where[3];
+}
+
+// The walk's main window: its client area's place on the screen, across the
+// primary monitor's top left corner, so that points left of and above it
+// are negative, and its size.
+const int ViewLeft = -120, ViewTop = -40, ViewWidth = 200, ViewHeight = 100;
 
 // A window class's name: all of the value before a ';' that starts it or
 // follows white space, without white space at either end.
@@ -89,6 +124,7 @@ struct Model {
         uint32_t events[4];  // forward slow, forward fast, back slow, back fast
         bool eachNotch;      // Steps=Each
         uint32_t accelerate; // 0 or 1: off
+        int where[4];        // an area's rectangle, percent
     };
     bool started = false;
     int32_t active = 1;
@@ -103,6 +139,11 @@ struct Model {
     uint32_t notch = 0, fastWithin = 0, maxSteps = 8, reverseGuard = 0;
     int modifier = 0;  // 0 none, 1 shift, 2 ctrl, 3 alt
     int wheelOver = 0;  // 0 any, 1 view, 2 main
+    // ReloadOnSave: the module's clock now, the time of the next look, and
+    // the save the settings in use were read from (0: none).
+    bool reloadOnSave = false;
+    DWORD now = 0, nextLook = 0;
+    int readSerial = 0;
     std::string ignoreClass[4];  // lower case; empty: none
     Route routes[SectionCount] = {};
     // Kept from message to message: the notch sum and the route it belongs
@@ -163,6 +204,9 @@ struct Model {
         off = value(0, SetControlInactiveKey, DefaultOff);
         toggle = value(0, ToggleControlKey, DefaultToggle);
         reload = value(0, ReloadSettingsKey, DefaultReload);
+        reloadOnSave = value(0, ReloadOnSaveKey, 0) != 0;
+        nextLook = now + 500;
+        readSerial = f.exists ? f.serial : 0;
         switchSound = value(0, SwitchSoundKey, 0) != 0;
         auto name = [&](int section, int key) {
             return f.exists && f.has[section][key] ? Lower(FirstWord(f.text[section][key])) : std::string();
@@ -188,6 +232,9 @@ struct Model {
             route.events[1] = value(r, ForwardFastKey, base ? base[1] : route.events[0]);
             route.events[3] = value(r, BackFastKey, base ? base[3] : route.events[2]);
             route.exists = !held || lever || route.events[0] || route.events[2];
+            if (r >= FirstArea)
+                route.exists = route.exists && f.exists && f.has[r][WhereKey] &&
+                               AreaRectangle(f.text[r][WhereKey], route.where);
             route.invert = value(r, InvertKey, 0) != 0;
             route.passOn = value(r, PassOnKey, held ? 0 : 1) != 0;
             route.eachNotch = name(r, StepsKey) == "each";
@@ -196,11 +243,29 @@ struct Model {
         kept = Kept();
     }
 
+    // ReloadOnSave's look, at a removed wheel message or an event heard:
+    // twice a second at most, ten times while a save cannot be read; a
+    // save is read at once, with the reload's sound.
+    void Look(const FileSettings& file, std::vector<UINT>& sounds) {
+        if (!started || !reloadOnSave || int32_t(now - nextLook) < 0)
+            return;
+        if (!file.exists) {
+            nextLook = now + 100;
+        } else if (file.serial == readSerial) {
+            nextLook = now + 500;
+        } else {
+            Read(file);
+            if (switchSound)
+                sounds.push_back(MB_OK);
+        }
+    }
+
     // What the handler does, and the sounds it asks for.
     std::vector<UINT> HostEvent(uint32_t event, const FileSettings& file) {
         std::vector<UINT> sounds;
         if (!started)  // no handler is registered
             return sounds;
+        Look(file, sounds);
         bool switched = event == on || event == off || event == toggle;
         active = SwitchedBy(event, active, on, off, toggle);
         bool reloaded = reload && event == reload;
@@ -216,13 +281,23 @@ struct Model {
         return sounds;
     }
 
-    int RouteFor(WORD keys, bool alt) const {
-        for (int r = 1; r < SectionCount; ++r)
+    // over: whether the message is for a window, whose root owner is the
+    // walk's main window; x, y: the screen point it carries.
+    int RouteFor(WORD keys, bool alt, bool over, int x, int y) const {
+        for (int r = 1; r < HeldEnd; ++r)
             if (routes[r].exists && (r == AltSection ? alt : (keys & RouteTable[r].keyFlag) != 0))
                 return r;
         if ((modifier == 1 && !(keys & MK_SHIFT)) || (modifier == 2 && !(keys & MK_CONTROL)) ||
             (modifier == 3 && !alt))
             return -1;
+        // In percent of the client area, the left and top edges in, the
+        // right and bottom ones out.
+        double px = 100.0 * (x - ViewLeft) / ViewWidth, py = 100.0 * (y - ViewTop) / ViewHeight;
+        for (int r = FirstArea; r < SectionCount && over; ++r) {
+            const int* w = routes[r].where;
+            if (routes[r].exists && px >= w[0] && px < w[2] && py >= w[1] && py < w[3])
+                return r;
+        }
         return 0;
     }
 
@@ -294,9 +369,10 @@ struct Model {
 
     // What a wheel message does when it is removed; a peek asks the same of
     // a copy of the model, and keeps nothing.
-    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target) {
+    Outcome Wheel(int16_t rawDelta, WORD keys, bool alt, DWORD time, Target target, LPARAM position) {
         Outcome out;
-        int r = started && active && !LeftAlone(target) ? RouteFor(keys, alt) : -1;
+        int x = int16_t(position & 0xFFFF), y = int16_t((position >> 16) & 0xFFFF);
+        int r = started && active && !LeftAlone(target) ? RouteFor(keys, alt, target != NoWindow, x, y) : -1;
         if (r < 0)
             return out;
         const Route& route = routes[r];
@@ -408,9 +484,36 @@ protected:
         case ChoiceKind:
         case LeverKind:
         case ClassKind:
+        case WhereKind:
             return 0;
         }
         return 0;
+    }
+
+    // An area's Where: mostly four numbers, at and past the range's ends,
+    // with white space and a comment now and then; else three or five, a
+    // letter, a comment without white space before it.
+    std::string RandomWhere() {
+        int count = Chance(90) ? 4 : Pick({3, 5});
+        std::string text = Chance(10) ? " " : "";
+        uint32_t v[5];
+        for (uint32_t& n : v)
+            n = Pick({0, 10, 25, 30, 50, 50, 60, 75, 99, 100, 101, uint32_t(random_() % 101)});
+        for (int n : {0, 1})  // mostly a rectangle with room in it
+            if (Chance(75) && v[n] < 100 && v[n + 2] <= v[n])
+                v[n + 2] = std::min<uint32_t>(100, v[n] + Pick({1, 15, 25, 50, 100}));
+        for (int n = 0; n < count; ++n) {
+            if (n)
+                text += Pick({0, 0, 0, 1, 2}) == 0 ? "," : Pick({0, 1}) ? " , " : ",\t";
+            text += Chance(3) ? "0" + std::to_string(v[n]) : std::to_string(v[n]);
+        }
+        switch (random_() % 16) {
+        case 0: return text + " ; an area";
+        case 1: return text + ";x";
+        case 2: return text + " x";
+        case 3: return "a" + text;
+        default: return text;
+        }
     }
 
     // A text for a name-valued key: its names in any case, with a comment
@@ -438,6 +541,8 @@ protected:
                                            "ListBox", "Wheel Model Pane", "; Wheel Model Panel"};
             return classes[random_() % 8];
         }
+        case WhereKind:
+            return RandomWhere();
         case WordKind:
         case EventKind:
         case FlagKind:
@@ -450,11 +555,11 @@ protected:
         FileSettings f;
         f.exists = Chance(85);
         for (int section = 0; section < SectionCount; ++section) {
-            bool used = section == 0 || Chance(35);
+            bool used = section == 0 || Chance(section >= FirstArea ? 50 : 35);
             for (int key = 0; key < SettingsKeyCount; ++key) {
                 bool event = SettingsKeys[key].rule == LeverEvent;
                 f.has[section][key] = used && Allowed(section, key) &&
-                                      Chance(section == 0 && event ? 25 : 55);
+                                      Chance(section == 0 && event ? 25 : key == WhereKey ? 90 : 55);
                 f.value[section][key] = RandomValue(key);
                 f.text[section][key] = RandomText(key);
             }
@@ -462,7 +567,8 @@ protected:
         return f;
     }
 
-    void Write(const FileSettings& f) {
+    void Write(FileSettings& f) {
+        f.serial = ++saves_;
         if (!f.exists) {
             module().RemoveFile("WheelThrottle.ini");
             return;
@@ -470,20 +576,21 @@ protected:
         module().WriteFile("WheelThrottle.ini", Text(f));
         // As a pilot saves the file and raises the reload a while later: a
         // reload right after a save waits for the file to be quiet, which
-        // tests of its own cover, and the walk does not wait with it.
-        module().SavedAgo("WheelThrottle.ini", 2000);
+        // tests of its own cover, and the walk does not wait with it. Each
+        // save's write time is its own, a millisecond after the last.
+        module().SetWriteTime("WheelThrottle.ini", clock_->SystemTimeAt(int64_t(clock_->Now()) - 100000 + saves_));
     }
 
     static std::string Text(const FileSettings& f) {
         std::ostringstream text;
         for (int section = 0; section < SectionCount; ++section) {
-            text << "[" << RouteTable[section].section << "]\n";
+            text << "[" << SectionOf(section) << "]\n";
             for (int key = 0; key < SettingsKeyCount; ++key) {
                 if (!f.has[section][key])
                     continue;
                 text << SettingsKeys[key].name << "=";
                 KeyKind kind = SettingsKeys[key].kind;
-                if (kind == ChoiceKind || kind == LeverKind || kind == ClassKind)
+                if (kind == ChoiceKind || kind == LeverKind || kind == ClassKind || kind == WhereKind)
                     text << f.text[section][key] << "\n";
                 else
                     text << f.value[section][key] << "\n";
@@ -491,6 +598,7 @@ protected:
         }
         return text.str();
     }
+    int saves_ = 0;
 
     // Messages are stamped with the walk's own clock by a hook that comes
     // before the module's in the chain; each start puts the module's first,
@@ -522,6 +630,17 @@ protected:
                                  GetModuleHandleA(nullptr), nullptr);
         };
         windows_[TheView] = make("WheelModelView", WS_POPUP, nullptr);
+        // The main window the areas are measured on: a popup's client area
+        // is the whole window.
+        MoveWindow(windows_[TheView], ViewLeft, ViewTop, ViewWidth, ViewHeight, FALSE);
+        RECT client;
+        POINT corner = {0, 0};
+        GetClientRect(windows_[TheView], &client);
+        ClientToScreen(windows_[TheView], &corner);
+        ASSERT_EQ(corner.x, ViewLeft);
+        ASSERT_EQ(corner.y, ViewTop);
+        ASSERT_EQ(client.right, ViewWidth);
+        ASSERT_EQ(client.bottom, ViewHeight);
         windows_[AList] = make("ListBox", WS_CHILD, windows_[TheView]);
         windows_[APanel] = make(PanelClass, WS_CHILD, windows_[TheView]);
         windows_[AnOwnedWindow] = make("WheelModelView", WS_POPUP, windows_[TheView]);
@@ -568,6 +687,10 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
         size_t callsBefore = HostCalls().size();
         std::vector<std::pair<int, int>> expectedRegistrations;
         unsigned roll = random_() % 1000;
+        // Time passes on the module's clock between the host's calls.
+        if (roll < 450 || (roll >= 750 && roll < 960))
+            clock_->Advance(Pick({0, 0, 0, 50, 99, 100, 400, 499, 500, 1000}));
+        model.now = clock_->Now();
         if (roll < 450) {
             int16_t delta = RandomDelta();
             const WORD flags = MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_RBUTTON | MK_MBUTTON |
@@ -575,16 +698,30 @@ TEST_P(ModelTest, RandomStepsMatchTheReferenceModel) {
             WORD keys = WORD(random_() & random_() & flags);  // each held a quarter of the time
             bool alt = Chance(25);
             bool peekFirst = Chance(15);
+            // Mostly on or beside a whole percent of the main window's
+            // client area, its edges included; now and then anywhere.
             LPARAM position = LPARAM(random_());
+            if (Chance(80)) {
+                // Half the time at one of the percentages areas are made of.
+                auto percent = [&] {
+                    return Chance(50) ? int(Pick({0, 10, 25, 30, 50, 60, 75, 99, 100}))
+                                      : int(random_() % 121) - 10;
+                };
+                int x = ViewLeft + ViewWidth * percent() / 100 + int(Pick({0, 0, 0, 1})) - int(Pick({0, 0, 0, 1}));
+                int y = ViewTop + ViewHeight * percent() / 100 + int(Pick({0, 0, 1})) - int(Pick({0, 0, 1}));
+                position = MAKELPARAM(WORD(int16_t(x)), WORD(int16_t(y)));
+            }
             clock += Pick({0, 1, 10, 29, 30, 31, 99, 100, 101, 1000, 65535, 65536,
                            uint32_t(random_())});
             stamper_->time = clock;
             Target target = Target(random_() % TargetCount);
             action << "wheel " << delta << " keys " << keys << (alt ? " alt" : "") << " at "
-                   << clock << " for window " << target << (peekFirst ? ", peeked first" : "");
-            Model peekedModel = model;  // a peek keeps nothing
-            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target).withheld;
-            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target);
+                   << clock << " for window " << target << " pointer " << int16_t(position & 0xFFFF) << ","
+                   << int16_t((position >> 16) & 0xFFFF) << (peekFirst ? ", peeked first" : "");
+            Model peekedModel = model;  // a peek keeps nothing, and does not look at the file
+            bool peekWithheld = peekedModel.Wheel(delta, keys, alt, clock, target, position).withheld;
+            model.Look(file, expectedSounds);
+            Model::Outcome outcome = model.Wheel(delta, keys, alt, clock, target, position);
             HoldAlt(alt);
             if (target == NoWindow)
                 PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, WheelWParam(delta, keys),

@@ -338,7 +338,8 @@ std::string DefaultText(const SettingsKeyInfo& key) {
     case FlagKind: return std::to_string(key.fallback);
     case ChoiceKind: return key.choices[key.fallback];
     case LeverKind: return Levers[ThrottleLever].name;  // the main route's, as the sample says it
-    case ClassKind: return "";
+    case ClassKind:
+    case WhereKind: return "";
     }
     return "";
 }
@@ -355,12 +356,14 @@ const SampleChoice SampleChoices[] = {
     {ReverseGuardKey, "80", false},
     {StepsKey, "Each", false},
     {AccelerateKey, "3", true},
+    {WhereKey, "0,50,30,100", true},
 };
 
 // Every key of [Config] is in the sample, right after its one line of words
 // from the settings table, at its default (the main route's events at the
 // throttle's) and commented out where the module's default needs no line,
-// but for the sample's own choices.
+// but for the sample's own choices; an area's own keys are in its example
+// of [Area1], commented out.
 TEST_F(PackageTest, TheSampleStatesEveryKeyWithItsWords) {
     std::vector<std::string> sample = Lines(Entry("WheelThrottle.ini"));
     ASSERT_FALSE(sample.empty());
@@ -368,15 +371,16 @@ TEST_F(PackageTest, TheSampleStatesEveryKeyWithItsWords) {
         const SettingsKeyInfo& key = SettingsKeys[k];
         SCOPED_TRACE(key.name);
         size_t at = 0;
+        const bool area = key.place == AreaKey;
         for (bool inConfig = false; at < sample.size(); ++at) {
             const std::string& line = sample[at];
-            if (!line.empty() && line[0] == '[')
-                inConfig = line == "[Config]";
+            if (area ? line.compare(0, 1, ";") == 0 && line.find('[') == 1 : !line.empty() && line[0] == '[')
+                inConfig = line == (area ? ";[Area1]" : "[Config]");
             std::string entry = line.compare(0, 1, ";") == 0 ? line.substr(1) : line;
             if (inConfig && entry.compare(0, strlen(key.name) + 1, std::string(key.name) + "=") == 0)
                 break;
         }
-        ASSERT_LT(at, sample.size()) << "not in the sample's [Config]";
+        ASSERT_LT(at, sample.size()) << (area ? "not in the sample's [Area1]" : "not in the sample's [Config]");
         ASSERT_GT(at, 0u);
         EXPECT_EQ(sample[at - 1], std::string("; ") + key.meaning) << "the line before it";
         std::string value = sample[at].substr(sample[at].find('=') + 1);

@@ -81,6 +81,7 @@ ModuleClock::~ModuleClock() {
 }
 
 DWORD ModuleClock::Now() const { return Elapsed; }
+void ModuleClock::Advance(DWORD milliseconds) { Elapsed += milliseconds; }
 
 FILETIME ModuleClock::SystemTimeAt(long long milliseconds) const {
     ULARGE_INTEGER at;

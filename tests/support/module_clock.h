@@ -26,6 +26,8 @@ public:
 
     // Milliseconds since the clock was made, as the module sees them.
     DWORD Now() const;
+    // Moves the clock on, as time passes between the host's calls.
+    void Advance(DWORD milliseconds);
     // The system time the module sees at that moment (negative: before the
     // clock was made).
     FILETIME SystemTimeAt(long long milliseconds) const;
