@@ -80,14 +80,32 @@ std::string Disagreement(const FollowedWheel& f) {
     return differs;
 }
 
+// The pointer as the module measures it for areas: in the client area of
+// the message's window's root owner, the main window; false for none.
+bool PointerInMainWindow(HWND window, LPARAM position, POINT& point, RECT& client) {
+    HWND main = window ? GetAncestor(window, GA_ROOTOWNER) : nullptr;
+    if (!main || !GetClientRect(main, &client))
+        return false;
+    point = {int16_t(LOWORD(position)), int16_t(HIWORD(position))};
+    MapWindowPoints(nullptr, main, &point, 1);
+    return true;
+}
+
 // What the module's rule makes of a wheel message while the control is on,
-// with Alt as the keyboard has it; a message only peeked at changes nothing,
-// as in the module.
+// with Alt as the keyboard has it and the area under the pointer; a message
+// only peeked at changes nothing, as in the module.
 Turn Decide(const FollowedWheel& f) {
+    auto areaOf = [&] {
+        POINT point;
+        RECT client;
+        return PointerInMainWindow(f.window, f.position, point, client)
+                   ? AreaHolding(InEffect.values, Turns.areaRoutes, point.x, point.y, client.right, client.bottom)
+                   : -1;
+    };
     if (f.removed)
-        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, AltHeld);
+        return TranslateTurn(InEffect.values, Turns, f.wParam, f.time, AltHeld, areaOf);
     TurnState unchanged = Turns;
-    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, AltHeld);
+    return TranslateTurn(InEffect.values, unchanged, f.wParam, f.time, AltHeld, areaOf);
 }
 
 // Why a message's own events are fast, and as many as they are: the rule
@@ -136,6 +154,13 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     f.time = msg->time;
     f.removed = (removal & PM_REMOVE) != 0;
     f.window = msg->hwnd;
+    f.position = msg->lParam;
+    POINT point;
+    RECT client;
+    if (PointerInMainWindow(f.window, f.position, point, client) && client.right > 0 && client.bottom > 0) {
+        f.pointerX = int(100LL * point.x / client.right);
+        f.pointerY = int(100LL * point.y / client.bottom);
+    }
     if (f.window) {
         wchar_t name[ClassNameBuffer];
         int n = GetClassNameW(f.window, name, ClassNameBuffer);

@@ -335,7 +335,10 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
     for (int route = CtrlRoute; route < RouteCount; ++route)
         heldRoutes = heldRoutes || s.Routes[route].Exists;
     std::string route;
-    if (turn.route > MainRoute)
+    if (IsArea(turn.route))
+        route = ", " + std::string(SectionOf(turn.route)) + ", the pointer at " + std::to_string(wheel.pointerX) +
+                "%, " + std::to_string(wheel.pointerY) + "%";
+    else if (turn.route > MainRoute)
         route = ", [" + std::string(RouteTable[turn.route].section) + "] route (" +
                 RouteTable[turn.route].keyName + " held)";
     else if (turn.route == MainRoute && s.Modifier != NoModifier)

@@ -33,6 +33,10 @@ struct FollowedWheel {
     WPARAM wParam = 0;
     DWORD time = 0;
     HWND window = nullptr;  // the message's own window, or null
+    LPARAM position = 0;    // the pointer, in screen coordinates
+    // The pointer in percent of the main window's client area, as the
+    // module measures it for areas; -1 where there is none.
+    int pointerX = -1, pointerY = -1;
     std::string windowClass;
     LeftAlone leftAlone = {NotLeftAlone, 0, nullptr};  // by WheelOver, when the control was on
     bool removed = false;   // false: only peeked at
