@@ -751,6 +751,22 @@ void CheckTogether(const SettingsFile& file, const ParsedSettings& parsed, Findi
                                                          "] names no lever and has no Forward or Back "
                                                          "event, so it is no area");
     }
+    // The first area that holds the pointer takes the wheel, so one that
+    // lies wholly inside an earlier one never does.
+    for (int route = Area1Route; route < EveryRouteCount; ++route) {
+        const uint8_t* w = s.Routes[route].Where;
+        for (int earlier = Area1Route; earlier < route && s.Routes[route].Exists; ++earlier) {
+            const uint8_t* e = s.Routes[earlier].Where;
+            if (s.Routes[earlier].Exists && e[0] <= w[0] && e[1] <= w[1] && e[2] >= w[2] && e[3] >= w[3]) {
+                findings.Warn(parsed.keyLine[route][WhereKey],
+                              "[" + std::string(SectionOf(route)) + "] lies wholly inside [" +
+                                  SectionOf(earlier) + "], which comes first and takes the wheel "
+                                  "there, so [" + SectionOf(route) + "] never does: move it, or "
+                                  "give it a lower number");
+                break;
+            }
+        }
+    }
     // An event key beside a lever overrides the lever's event for that
     // turn, as the pilot's guide describes: worth saying, not a mistake.
     for (int route = MainRoute; route < RouteCount; ++route) {
