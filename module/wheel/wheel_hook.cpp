@@ -56,8 +56,8 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // ReloadOnSave looks at the file at a removed message, the control on
     // or off, before the message is decided, so that it counts on what was
     // saved; the look holds no record of a read under way.
-    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0) && (removal & PM_REMOVE))
-        LookForASaveNow();
+    if (removal & PM_REMOVE)
+        LookForASaveIfOn();
     if (!ControlIsOn())
         return;
     // One record for the whole message, held until its last event is sent:

@@ -3,6 +3,7 @@
 // waits for that half a second at most; a file still not quiet then keeps
 // the settings in use. The module's clock is the test's, and an editor acts
 // at given moments of it while the module waits.
+#include <functional>
 #include <vector>
 
 #include "hostkit/module_files.h"
@@ -104,6 +105,24 @@ protected:
         copy.SetWriteTime(Ini, clock.SystemTimeAt(step.action == SaveAhead ? step.at + 3600000 : step.at));
     }
 
+    // Makes the call while the editor's steps come at their moments of the
+    // module's clock (those at 0 and before, first); the clock's time when
+    // the call ends.
+    DWORD WhileTheEditorActs(ModuleClock& clock, const std::vector<EditorStep>& editor,
+                             const std::function<void()>& call) {
+        size_t next = 0;
+        auto actUntil = [&](long long now) {
+            for (; next < editor.size() && editor[next].at <= now; ++next)
+                Act(clock, editor[next]);
+        };
+        actUntil(0);
+        clock.OnSleep([&](DWORD, DWORD to) { actUntil(to); });
+        call();
+        DWORD ended = clock.Now();
+        clock.OnSleep(nullptr);
+        return ended;
+    }
+
     HANDLE held_ = INVALID_HANDLE_VALUE;
 };
 
@@ -113,17 +132,8 @@ TEST_F(QuietReloadTest, AReloadReadsTheFileOnceItIsQuietOrKeepsTheSettings) {
         ModuleCopy& copy = StartByName(OldFile);
         copy.SavedAgo(Ini, 60000);
         ModuleClock clock(copy);
-        size_t next = 0;
-        auto actUntil = [&](long long now) {
-            for (; next < c.editor.size() && c.editor[next].at <= now; ++next)
-                Act(clock, c.editor[next]);
-        };
-        actUntil(0);
-        clock.OnSleep([&](DWORD, DWORD to) { actUntil(to); });
         size_t before = SoundsPlayed().size();
-        DispatchHostEvent(DefaultReload);
-        DWORD ended = clock.Now();
-        clock.OnSleep(nullptr);
+        DWORD ended = WhileTheEditorActs(clock, c.editor, [&] { DispatchHostEvent(DefaultReload); });
         std::vector<UINT> sounds = SoundsPlayed();
         EXPECT_THAT(std::vector<UINT>(sounds.begin() + long(before), sounds.end()),
                     ElementsAre(c.taken ? UINT(MB_OK) : UINT(MB_ICONHAND)));
@@ -193,17 +203,8 @@ TEST_F(QuietReloadTest, AStartReadsTheFileOnceItIsQuietAndNeverAMix) {
         ModuleCopy& copy = Load();
         copy.SupplyThroughPanels();
         ModuleClock clock(copy);
-        size_t next = 0;
-        auto actUntil = [&](long long now) {
-            for (; next < c.editor.size() && c.editor[next].at <= now; ++next)
-                Act(clock, c.editor[next]);
-        };
-        actUntil(0);
-        clock.OnSleep([&](DWORD, DWORD to) { actUntil(to); });
         size_t before = SoundsPlayed().size();
-        copy.Start();
-        DWORD ended = clock.Now();
-        clock.OnSleep(nullptr);
+        DWORD ended = WhileTheEditorActs(clock, c.editor, [&] { copy.Start(); });
         std::vector<UINT> sounds = SoundsPlayed();
         std::vector<UINT> expected;
         if (c.takes == TakesTheDefaultsWithTheErrorSound)
