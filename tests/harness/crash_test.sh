@@ -14,7 +14,9 @@ set -e
 if [ "$code" -eq 124 ]; then
     echo "FAIL: the crashing test hung for 60 s" >&2; cat "$out" >&2; exit 1
 fi
-if [ "$code" -eq 0 ]; then
+# Under Wine on a loaded machine, the status after its crash report has
+# come back 0 once: the program's own words say whether the test passed.
+if grep -q "^\[  PASSED  \]" "$out"; then
     echo "FAIL: the crashing test passed" >&2; cat "$out" >&2; exit 1
 fi
 grep -q "page fault" "$out" || { echo "FAIL: no crash report" >&2; cat "$out" >&2; exit 1; }
