@@ -28,7 +28,7 @@ test: build
 expected: configure
 	@cmake --build $(BUILD) --target standin_tests -j $(JOBS) -- --no-print-directory >$(BUILD)/expected-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/expected-build.log; exit 1; }
-	@$(WITH_WINE) env WHEEL_UPDATE_EXPECTED=1 wine $(BUILD)/bin/standin_tests.exe --gtest_brief=1
+	@tools/with-wine --display $(WINE_PREFIX) env WHEEL_UPDATE_EXPECTED=1 wine $(BUILD)/bin/standin_tests.exe --gtest_brief=1
 	@git status --short tests/standin
 
 # The module at work under the stand-in host, in the built-in demonstration:

@@ -508,6 +508,11 @@ SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLoo
     DWORD length = GetModuleFileNameW(module, modulePath, PathCapacity);
     if (!NameSettingsFile(modulePath, length, path))
         return NoSaveSince;
+    return LookForASaveAt(path, inUse, lastLook, settings);
+}
+
+SaveLook LookForASaveAt(const WCHAR* path, const FileStamp& inUse, FileStamp& lastLook,
+                        WheelSettings& settings) {
     FileStamp stamp = {};
     SettingsReading look = LookAt(path, stamp);
     const FileStamp before = lastLook;

@@ -443,9 +443,17 @@ FileReading ReadModuleSettings(HMODULE module, WheelSettings& settings, ReadingA
 // or, for one ahead of the clock, its stamp the same as at the last look
 // (lastLook, which this look then replaces). A file that changes while it
 // is read is not taken.
+// The looks' times: LookEvery from the last look or reading, or
+// LookSoonAfter from a look that found a save it could not read yet.
+constexpr DWORD LookEvery = 500;      // milliseconds
+constexpr DWORD LookSoonAfter = 100;  // milliseconds
 enum SaveLook {
     NoSaveSince,  // the stamp is the one of the settings in use
     SaveNotYet,   // changed, and not readable yet: not quiet, missing, empty, held, or changing
     SaveRead,     // read whole into settings; its stamp is lastLook
 };
 SaveLook LookForASave(HMODULE module, const FileStamp& inUse, FileStamp& lastLook, WheelSettings& settings);
+// The same look at the settings file of that path, for a host that follows
+// the module.
+SaveLook LookForASaveAt(const WCHAR* settingsPath, const FileStamp& inUse, FileStamp& lastLook,
+                        WheelSettings& settings);

@@ -133,8 +133,6 @@ HMODULE SettingsModule();
 // reload publishes it, before the message or event is decided. A look never
 // waits: where no record is free, the settings in use stay, and the file is
 // looked at again soon. The published settings turn the looks on and off.
-constexpr DWORD LookEvery = 500;      // milliseconds
-constexpr DWORD LookSoonAfter = 100;  // milliseconds
 struct SaveWatch {
     std::atomic<bool> on;          // the settings in use say ReloadOnSave=1
     std::atomic<DWORD> nextLook;   // the tick count from which the next look may come

@@ -17,6 +17,10 @@ enum ExitStatus {
     NothingToRun = 3,  // a wrong command line, or a script that cannot be read or has a mistake
 };
 
+// The class of the stand-in host's main window: the live window, and the
+// view a script points at.
+constexpr char StandInWindowClass[] = "WheelThrottleStandInHost";
+
 struct ModeOptions {
     std::string modulePath;
     hostkit::StartWay way = hostkit::StartWay::ByName;

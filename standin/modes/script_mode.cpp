@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/module_files.h"
 #include "module/host/host_interface.h"
+#include "module/wheel/wheel_turn.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
 #include "standin/parts/host_actions.h"
@@ -33,6 +35,7 @@ enum class LineKind {
     Start,
     Stop,
     Gauge,
+    Save,     // the settings file saved, a key of it set first where the line names one
     Comment,  // a whole-line comment, shown in the log as it stands
 };
 
@@ -45,16 +48,19 @@ struct ScriptLine {
     int32_t delta = 0;  // wheel
     WORD keys = 0;      // wheel: MK_SHIFT, MK_CONTROL
     bool alt = false;   // wheel: Alt held on the keyboard
+    bool at = false;    // wheel: the pointer placed, at x, y percent of the view
+    int x = 50, y = 50;  // wheel: else at the view's centre
     int role = NoRole;    // event: the switching role it raises, or NoRole for a number
     uint32_t number = 0;  // event id, gauge routine, or milliseconds to wait
     uint32_t value = 0;   // gauge routine argument
-    std::string text;     // comment
+    std::string text;     // comment; save: the key's section
+    std::string line;     // save: Key=Value, or empty to save the file as it stands
 };
 
 // The words a line may begin with.
 const char LineWords[] =
     "wheel, peek, wait, event, reload, start, stop, SetControlActive, SetControlInactive, "
-    "ToggleControl, IsControlActive, gauge";
+    "ToggleControl, IsControlActive, gauge, save";
 
 // A whole decimal number within [low, high].
 bool ParseNumber(const std::string& word, long long low, long long high, long long& out) {
@@ -101,6 +107,20 @@ std::string RoleWords() {
     return JoinWords(words, "or");
 }
 
+// "25,80": the pointer at 25% of the view's width from its left, 80% of its
+// height from its top.
+bool ParsePoint(const std::string& word, ScriptLine& line) {
+    size_t comma = word.find(',');
+    long long x = 0, y = 0;
+    if (comma == std::string::npos || !ParseNumber(word.substr(0, comma), 0, 100, x) ||
+        !ParseNumber(word.substr(comma + 1), 0, 100, y))
+        return false;
+    line.at = true;
+    line.x = int(x);
+    line.y = int(y);
+    return true;
+}
+
 bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& why) {
     std::string name = Lower(words[0]);
     size_t arguments = words.size() - 1;
@@ -125,6 +145,17 @@ bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& wh
         line.delta = int32_t(number);
         for (size_t i = 2; i < words.size(); ++i) {
             std::string key = Lower(words[i]);
+            if (key == "at") {
+                if (!ParsePoint(i + 1 < words.size() ? words[i + 1] : "", line)) {
+                    why = name + " at needs where the pointer is, in percent of the view's width and "
+                                 "height, two whole numbers from 0 to 100: at 25,80";
+                    if (i + 1 < words.size())
+                        why += ", not " + Quoted(words[i + 1]);
+                    return false;
+                }
+                ++i;
+                continue;
+            }
             int route = CtrlRoute;
             while (route < RouteCount && key != RouteTable[route].scriptWord)
                 ++route;
@@ -134,7 +165,7 @@ bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& wh
                 line.keys |= RouteTable[route].keyFlag;
             } else {
                 why = name + " takes the held keys and buttons " + HeldWords() +
-                      " after its delta, not " + Quoted(words[i]);
+                      ", and where the pointer is (at X,Y), after its delta, not " + Quoted(words[i]);
                 return false;
             }
         }
@@ -163,6 +194,25 @@ bool ParseLine(std::vector<std::string> words, ScriptLine& line, std::string& wh
             why = "reload takes nothing after it, not " + Quoted(words[1]);
             return false;
         }
+        return true;
+    }
+    if (name == "save") {
+        line.kind = LineKind::Save;
+        if (arguments == 0)
+            return true;
+        std::string section = words[1];
+        if (section.size() > 2 && section.front() == '[' && section.back() == ']')
+            section = section.substr(1, section.size() - 2);
+        for (size_t i = 2; i < words.size(); ++i)
+            line.line += (i > 2 ? " " : "") + words[i];
+        size_t equals = line.line.find('=');
+        if (section.empty() || section.find_first_of("[]") != std::string::npos || equals == 0 ||
+            equals == std::string::npos) {
+            why = "save takes nothing, or a section and a line to set in it first: save Config "
+                  "Sensitivity=240";
+            return false;
+        }
+        line.text = section;
         return true;
     }
     if (name == "gauge") {
@@ -326,9 +376,78 @@ std::string DemoScript(const WheelSettings& s) {
     return text;
 }
 
+// The simulator's main window, for the wheel steps that say where the
+// pointer is and for every wheel step while the settings have areas: a
+// window of the stand-in host's own class, of a known client size, never
+// shown (the module measures its client area, shown or not). Without it,
+// as without areas, a wheel message is for no window.
+const int ViewWidth = 1000, ViewHeight = 600;  // pixels, so that each percent is a whole pixel
+struct View {
+    bool tried = false;
+    HWND window = nullptr;
+};
+
+HWND ViewWindow(View& view) {
+    if (!view.tried) {
+        view.tried = true;
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = StandInWindowClass;
+        RegisterClassA(&windowClass);
+        view.window = CreateWindowA(StandInWindowClass, "", WS_POPUP, 100, 100, ViewWidth, ViewHeight,
+                                    nullptr, nullptr, windowClass.hInstance, nullptr);
+    }
+    return view.window;
+}
+
+bool AnyArea(const WheelSettings& settings) {
+    for (int route = Area1Route; route < EveryRouteCount; ++route)
+        if (settings.Routes[route].Exists)
+            return true;
+    return false;
+}
+
+// Sets Key=Value in the section, or saves the file as it stands: a new
+// write time, as an editor's save gives it. False with the reason.
+bool SaveSettingsFile(const ScriptLine& line, std::string& why) {
+    const std::string& path = SettingsInEffect().path;
+    if (path.empty()) {
+        why = "the module's path is too long to name a settings file beside it: nothing was saved";
+        return false;
+    }
+    std::wstring file = hostkit::Wide(path);
+    if (!line.line.empty()) {
+        size_t equals = line.line.find('=');
+        std::string key = Trim(line.line.substr(0, equals)), value = Trim(line.line.substr(equals + 1));
+        if (WritePrivateProfileStringW(hostkit::Wide(line.text).c_str(), hostkit::Wide(key).c_str(),
+                                       hostkit::Wide(value).c_str(), file.c_str()))
+            return true;
+    } else {
+        std::string text;
+        if (ReadWholeFile(path, text)) {
+            HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+            DWORD written = 0;
+            bool saved = handle != INVALID_HANDLE_VALUE &&
+                         WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr) &&
+                         written == text.size();
+            if (handle != INVALID_HANDLE_VALUE)
+                CloseHandle(handle);
+            if (saved)
+                return true;
+        } else {
+            why = "there is no settings file to save: nothing was saved";
+            return false;
+        }
+    }
+    why = "the settings file cannot be written: " + WhyUnreadable(path);
+    return false;
+}
+
 // One line, done on this thread as the simulator's own loop would, and
 // what came of it.
-ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module) {
+ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module, View& view) {
     switch (line.kind) {
     case LineKind::Comment:
         break;
@@ -347,7 +466,24 @@ ActionResult RunLine(const ScriptLine& line, ModuleUnderTest& module) {
         for (int route = CtrlRoute; route < RouteCount; ++route)
             if (route == AltRoute ? line.alt : (line.keys & RouteTable[route].keyFlag) != 0)
                 what += std::string(" ") + RouteTable[route].scriptWord;
-        return TurnWheel(module, line.delta, line.keys, line.alt, peek, what);
+        if (line.at)
+            what += " at " + std::to_string(line.x) + "," + std::to_string(line.y);
+        WheelPointer pointer;
+        if (line.at || AnyArea(SettingsInEffect().values))
+            pointer.window = ViewWindow(view);
+        if (line.at && !pointer.window)
+            return RefusedAction(module, what, "there is no desktop here to hold a window to point at: "
+                                               "nothing was retrieved");
+        pointer.x = ViewWidth * line.x / 100;
+        pointer.y = ViewHeight * line.y / 100;
+        return TurnWheel(module, line.delta, line.keys, line.alt, peek, pointer, what);
+    }
+    case LineKind::Save: {
+        std::string what = line.line.empty() ? "save" : "save [" + line.text + "] " + line.line;
+        std::string why;
+        if (!SaveSettingsFile(line, why))
+            return RefusedAction(module, what, why);
+        return RefusedAction(module, what, "the settings file is saved");
     }
     case LineKind::Event: {
         uint32_t event = EventFor(line);
@@ -405,12 +541,13 @@ int RunScript(const ModeOptions& options, const std::vector<ScriptLine>* given) 
     if (!given)
         ParseScript(DemoScript(file.values), "demo", demo, error);
     bool partNotchNoted = false;
+    View view;
     for (const ScriptLine& line : given ? *given : demo) {
         if (line.kind == LineKind::Comment) {
             PrintLine(line.text);
             continue;
         }
-        PrintLines(DescribeAction(RunLine(line, module), SettingsInEffect().values));
+        PrintLines(DescribeAction(RunLine(line, module, view), SettingsInEffect().values));
         if (line.kind == LineKind::Wheel || line.kind == LineKind::Peek) {
             std::string note = PartNotchNote(SettingsInEffect().values, line.delta, partNotchNoted);
             if (!note.empty())
@@ -419,6 +556,8 @@ int RunScript(const ModeOptions& options, const std::vector<ScriptLine>* given) 
     }
     if (module.Started())
         PrintLines(DescribeAction(StopModule(module, "stop (the script's end)"), SettingsInEffect().values));
+    if (view.window)
+        DestroyWindow(view.window);
     return Done;
 }
 

@@ -14,12 +14,49 @@ SettingsFile InEffect;
 TurnState Turns;
 bool LookedFound;  // the file as the last reading found it
 FILETIME LookedWritten;
+// ReloadOnSave's looks, kept as the module keeps them: the tick count from
+// which the next look may come, and the stamp the last look saw.
+DWORD NextLook;
+FileStamp LastLook;
 std::vector<FollowedWheel> Seen;
 std::vector<FollowedReload> Reloads;
 
 void Looked(const SettingsFile& read) {
     LookedFound = read.found;
     LookedWritten = read.written;
+}
+
+// The settings a reading put in use: sums and last turns forgotten, and the
+// next look at the file LookEvery from now, as the module publishes them.
+void PutInEffect(const SettingsFile& read) {
+    InEffect = read;
+    ResetTurnState(InEffect.values, Turns);
+    NextLook = GetTickCount() + LookEvery;
+}
+
+// With ReloadOnSave, the module looks at its file at a wheel message it
+// removes and at every event its handler hears, once its time has come; a
+// quiet save it finds is read and in use before the message or event is
+// decided. The host looks by the same rule and clock at the same moments.
+void FollowLook() {
+    if (!Started || !InEffect.values.ReloadOnSave)
+        return;
+    DWORD now = GetTickCount();
+    if (int32_t(now - NextLook) < 0)
+        return;
+    SettingsFile read;
+    SaveLook look = LookForASaveOf(ModulePath, InEffect.stamp, LastLook, read);
+    if (look != SaveRead) {
+        NextLook = now + (look == NoSaveSince ? LookEvery : LookSoonAfter);
+        return;
+    }
+    Looked(read);
+    PutInEffect(read);
+    FollowedReload reload;
+    reload.reading = SettingsRead;
+    reload.bySave = true;
+    reload.file = read;
+    Reloads.push_back(reload);
 }
 
 void Unhook() {
@@ -32,6 +69,7 @@ void Unhook() {
 // it with its own reading, by the same rule: a reading that finds no file it
 // can read keeps the settings in use.
 void FollowEvent(uint32_t event) {
+    FollowLook();
     if (!Started || !(RolesOf(InEffect.values, event) & RoleBit(ReloadRole)))
         return;
     SettingsFile read = ReadSettingsFile(ModulePath, AtReload);
@@ -40,10 +78,8 @@ void FollowEvent(uint32_t event) {
     reload.reading = read.reading;
     reload.kept = ReloadKeepsSettings(read.reading);
     reload.file = read;
-    if (!reload.kept) {
-        InEffect = read;
-        ResetTurnState(InEffect.values, Turns);
-    }
+    if (!reload.kept)
+        PutInEffect(read);
     Reloads.push_back(reload);
 }
 
@@ -153,6 +189,9 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     f.wParam = msg->wParam;
     f.time = msg->time;
     f.removed = (removal & PM_REMOVE) != 0;
+    size_t reloadsBefore = Reloads.size();
+    if (f.removed)
+        FollowLook();  // the control on or off, before the message is decided
     f.window = msg->hwnd;
     f.position = msg->lParam;
     POINT point;
@@ -178,7 +217,6 @@ LRESULT CALLBACK FollowProc(int code, WPARAM removal, LPARAM message) {
     Explain(before, f);
     f.notchSum = Turns.notchSum;
     JournalMark mark = MarkJournal();
-    size_t reloadsBefore = Reloads.size();
     LRESULT result = CallNextHookEx(nullptr, code, removal, message);  // the module acts now
     Journal during = TakeJournal(mark);
     f.events = during.events;
@@ -219,6 +257,7 @@ void FollowStartReading() {
 
 void FollowStarted() {
     Started = true;
+    NextLook = GetTickCount() + LookEvery;  // the module's start published its reading just now
     HookFirst();
 }
 

@@ -50,12 +50,18 @@ ActionResult RaiseEvent(ModuleUnderTest& module, uint32_t event, const std::stri
 }
 
 ActionResult TurnWheel(ModuleUnderTest& module, int32_t delta, WORD keys, bool alt, bool peek,
-                       const std::string& what) {
+                       const WheelPointer& pointer, const std::string& what) {
     // Retrieved on this thread: the host's hook follows what the module
     // does with it.
     hostkit::HoldAlt(alt);
     const WPARAM wParam = MAKEWPARAM(keys, WORD(delta));
-    PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
+    if (pointer.window) {
+        POINT screen = {pointer.x, pointer.y};
+        ClientToScreen(pointer.window, &screen);
+        PostMessageA(pointer.window, WM_MOUSEWHEEL, wParam, MAKELPARAM(WORD(screen.x), WORD(screen.y)));
+    } else {
+        PostThreadMessageA(GetCurrentThreadId(), WM_MOUSEWHEEL, wParam, 0);
+    }
     MSG msg = {};
     if (peek)
         PeekMessageA(&msg, nullptr, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_NOREMOVE);

@@ -25,10 +25,18 @@ ActionResult StartModule(ModuleUnderTest& module, const std::string& what);
 ActionResult StopModule(ModuleUnderTest& module, const std::string& what);
 // The host dispatches the event to every registered handler.
 ActionResult RaiseEvent(ModuleUnderTest& module, uint32_t event, const std::string& what);
-// A wheel message posted to this thread and retrieved, with the keys and
-// buttons held (MK_SHIFT, ...) and Alt; peeked at first when peek.
+// Where a wheel message's pointer is: over a window at a point of its
+// client area, or for no window at all.
+struct WheelPointer {
+    HWND window = nullptr;
+    int x = 0, y = 0;  // client coordinates
+};
+
+// A wheel message posted to the pointer's window, or to this thread, and
+// retrieved, with the keys and buttons held (MK_SHIFT, ...) and Alt; peeked
+// at first when peek. It carries the pointer's place on the screen.
 ActionResult TurnWheel(ModuleUnderTest& module, int32_t delta, WORD keys, bool alt, bool peek,
-                       const std::string& what);
+                       const WheelPointer& pointer, const std::string& what);
 
 // Ends an action done by the caller (a call into the module, a wait): what
 // the module did since the last action ended, and what the check says of

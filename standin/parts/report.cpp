@@ -217,7 +217,9 @@ void AddReloads(const std::vector<FollowedReload>& reloads, std::vector<std::str
                             ReadingWords(reload.reading));
             continue;
         }
-        lines.push_back("          The module read its settings again:");
+        lines.push_back(reload.bySave ? "          The settings file was saved, and the module read it again "
+                                        "by itself (ReloadOnSave=1):"
+                                      : "          The module read its settings again:");
         for (const std::string& line : CheckReport(reload.file, reload.check))
             lines.push_back(line);
         for (const std::string& line : SettingsSummary(reload.file))
@@ -331,16 +333,25 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
     const Turn& turn = wheel.turn;
     std::string state = std::string("control ") + StateName(wheel.onAfter);
-    bool heldRoutes = false;
+    bool heldRoutes = false, areas = false;
     for (int route = CtrlRoute; route < RouteCount; ++route)
         heldRoutes = heldRoutes || s.Routes[route].Exists;
+    for (int route = Area1Route; route < EveryRouteCount; ++route)
+        areas = areas || s.Routes[route].Exists;
+    std::string pointer = wheel.pointerX < 0 ? std::string("the pointer over no window of the simulator's")
+                                             : "the pointer at " + std::to_string(wheel.pointerX) + "%, " +
+                                                   std::to_string(wheel.pointerY) + "%";
     std::string route;
     if (IsArea(turn.route))
-        route = ", " + std::string(SectionOf(turn.route)) + ", the pointer at " + std::to_string(wheel.pointerX) +
-                "%, " + std::to_string(wheel.pointerY) + "%";
+        route = ", " + std::string(SectionOf(turn.route)) + ", " + pointer;
     else if (turn.route > MainRoute)
         route = ", [" + std::string(RouteTable[turn.route].section) + "] route (" +
                 RouteTable[turn.route].keyName + " held)";
+    else if (turn.route == MainRoute && areas)
+        route = ", main route (" +
+                (s.Modifier != NoModifier ? std::string(ModifierNames[s.Modifier]) + " held"
+                                          : std::string(heldRoutes ? "no route key held" : "")) +
+                (s.Modifier != NoModifier || heldRoutes ? ", " : "") + pointer + ", in no area)";
     else if (turn.route == MainRoute && s.Modifier != NoModifier)
         route = std::string(", main route (") + ModifierNames[s.Modifier] + " held)";
     else if (turn.route == MainRoute && heldRoutes)

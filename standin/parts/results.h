@@ -17,12 +17,14 @@
 
 namespace standin {
 
-// A reading the host followed at a reload event, as the module's own rule
-// reads: whether the file was read or the settings in use were kept, and
-// what the check says of the file then.
+// A reading the host followed at a reload event, or of a save the module
+// read by itself (ReloadOnSave), as the module's own rule reads: whether the
+// file was read or the settings in use were kept, and what the check says of
+// the file then.
 struct FollowedReload {
     SettingsReading reading = NoSettingsFileNamed;
     bool kept = false;
+    bool bySave = false;  // a save read at a look, with no reload event
     SettingsFile file;  // as read then
     CheckResult check;  // judged when the action ends
 };

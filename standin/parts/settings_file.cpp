@@ -22,8 +22,29 @@ SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at) {
     if (named)
         file.path = hostkit::Utf8(path);
     file.found = StampOf(file.path, file.written);
-    file.reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, at).found;
+    FileReading reading = ReadSettingsFileWhole(named ? path : nullptr, file.values, at);
+    file.reading = reading.found;
+    file.stamp = reading.stamp;
     return file;
+}
+
+SaveLook LookForASaveOf(const std::string& modulePath, const FileStamp& inUse, FileStamp& lastLook,
+                        SettingsFile& file) {
+    std::wstring module = hostkit::Wide(modulePath);
+    wchar_t path[PathCapacity];
+    if (!NameSettingsFile(module.c_str(), DWORD(module.size()), path))
+        return NoSaveSince;
+    WheelSettings values;
+    SaveLook look = LookForASaveAt(path, inUse, lastLook, values);
+    if (look == SaveRead) {
+        file.path = hostkit::Utf8(path);
+        file.found = true;
+        file.reading = SettingsRead;
+        file.written = lastLook.written;
+        file.stamp = lastLook;
+        file.values = values;
+    }
+    return look;
 }
 
 namespace {

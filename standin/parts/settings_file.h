@@ -16,12 +16,19 @@ struct SettingsFile {
     bool found = false;     // a file is there
     SettingsReading reading = NoSettingsFileNamed;  // what the module's reading found
     FILETIME written = {};  // when it was last written, as it was read
+    FileStamp stamp = {};   // the stamp of the file read, as the module keeps it
     WheelSettings values = {};
 };
 
 // The settings file of the module at modulePath, read now (as a start
 // reads it) or once it is quiet (as a reload does).
 SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at = AtStart);
+
+// ReloadOnSave's look, by the module's rule: a save since the file with
+// stamp inUse was read, read into file once it is quiet; lastLook is the
+// stamp the last look saw, and this look's from then on.
+SaveLook LookForASaveOf(const std::string& modulePath, const FileStamp& inUse, FileStamp& lastLook,
+                        SettingsFile& file);
 
 // Whether the file is there, and when it was last written.
 bool StampOf(const std::string& path, FILETIME& written);

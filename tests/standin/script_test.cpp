@@ -19,7 +19,8 @@ struct ScriptCase {
 const ScriptCase ScriptCases[] = {
     {"by_name", {}},       {"as_gauge", {"--gauge"}}, {"options", {}},      {"notch", {}},
     {"routes", {}},        {"follow", {}},            {"levers", {}},       {"reload", {}},
-    {"reload_kept", {}},   {"reload_off", {}},        {"steps", {}},
+    {"reload_kept", {}},   {"reload_off", {}},        {"steps", {}},      {"areas", {}},
+    {"save", {}},
 };
 
 void PutSettings(const HostFolder& folder, const std::string& name) {
