@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -29,10 +30,11 @@ const int LeverSteps = 100;  // the illustration's travel, from idle to full
 const int LeverWidth = 240;  // the lever, the counts and the list, at the window's right
 const int ListHeight = 120;  // the list box at the bottom of that column
 const int ListItems = 30;
-// The settings' areas: outlined in a colour of their own, and labelled in
-// black.
+// The settings' areas: outlined in a colour of their own, the one that took
+// the last turn with a thicker outline, and labelled in black.
 const COLORREF AreaColour = RGB(0, 96, 192);
-const int LabelMargin = 4;  // pixels, left and right of a label's words
+const int MarkedOutline = 3;  // pixels, inward
+const int LabelMargin = 4;    // pixels, left and right of a label's words
 
 ModuleUnderTest* Current;
 HWND List;  // a list box, as a simulator's dialogs and panels hold them
@@ -44,6 +46,11 @@ bool ChangeNoted;
 int LeverPosition;
 size_t EventsSeen;
 std::map<uint32_t, unsigned> EventCounts;
+// The area that took the last turn a route took, or -1 when none did or a
+// route that is no area took it; with its Where then, so that a reading
+// that moves the area, or leaves it out, drops the mark.
+int MarkedArea = -1;
+uint8_t MarkedWhere[4];
 
 // The log's width in characters: the window left of the lever.
 size_t LogColumns(HWND window) {
@@ -309,7 +316,12 @@ void PaintAreas(HDC dc, const WheelSettings& s, RECT client, RECT areas[AreaCoun
         area = AreaPixels(s, route, client.right, client.bottom);
         if (IsRectEmpty(&area))
             continue;
-        FrameRect(dc, &area, brush);
+        bool marked = route == MarkedArea && !memcmp(MarkedWhere, s.Routes[route].Where, sizeof MarkedWhere);
+        RECT outline = area;
+        for (int n = 0; n < (marked ? MarkedOutline : 1) && !IsRectEmpty(&outline); ++n) {
+            FrameRect(dc, &outline, brush);
+            InflateRect(&outline, -1, -1);
+        }
     }
     DeleteObject(brush);
 }
@@ -326,7 +338,7 @@ void PaintAreaLabels(HDC dc, const WheelSettings& s, RECT client, const RECT are
     LONG logRight = client.right - LeverWidth;
     for (int route = Area1Route; route < EveryRouteCount; ++route) {
         RECT inside = areas[route - Area1Route];
-        InflateRect(&inside, -2, -2);
+        InflateRect(&inside, -(MarkedOutline + 1), -(MarkedOutline + 1));
         if (IsRectEmpty(&inside))
             continue;
         std::string words = AreaWords(route, s.Routes[route]);
@@ -370,7 +382,7 @@ void Paint(HWND window) {
         "Keys: 1 raises the on event, 2 the off event, 3 the toggle event, 4 the reload event;",
         "R stops and starts the module (reads the settings again); D opens a dialog; Esc quits.",
         "The list at the right and the dialog's hold list boxes: with WheelOver=View they keep the wheel.",
-        "Outlined: the settings' areas, [Area1] to [Area4], each with what it moves.",
+        "Outlined: the settings' areas, [Area1] to [Area4]; the one drawn thick took the last turn.",
         "",
     };
     Written.clear();
@@ -390,10 +402,25 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
+// The area that took the action's last turn a route took is marked; a turn
+// another route took clears the mark.
+void MarkTakenArea(const ActionResult& action) {
+    const WheelSettings& s = SettingsInEffect().values;
+    for (const FollowedWheel& wheel : action.wheels) {
+        int route = wheel.turn.route;
+        if (!wheel.removed || route < 0)
+            continue;
+        MarkedArea = IsArea(route) ? route : -1;
+        if (IsArea(route))
+            memcpy(MarkedWhere, s.Routes[route].Where, sizeof MarkedWhere);
+    }
+}
+
 void ShowAction(HWND window, const ActionResult& action) {
+    MarkTakenArea(action);
     for (const std::string& line : DescribeAction(action, SettingsInEffect().values))
         Show(window, line);
-    InvalidateRect(window, nullptr, TRUE);  // the areas, as the action left them
+    InvalidateRect(window, nullptr, TRUE);  // the areas and the mark, as the action left them
 }
 
 // What the check finds in the settings in effect, first, so that a pilot
