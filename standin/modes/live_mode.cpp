@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "module/wheel/wheel_turn.h"
 #include "standin/modes/modes.h"
 #include "standin/parts/follower.h"
 #include "standin/parts/host_actions.h"
@@ -28,6 +30,11 @@ const int LeverSteps = 100;  // the illustration's travel, from idle to full
 const int LeverWidth = 240;  // the lever, the counts and the list, at the window's right
 const int ListHeight = 120;  // the list box at the bottom of that column
 const int ListItems = 30;
+// The settings' areas: outlined in a colour of their own, the one that took
+// the last turn with a thicker outline, and labelled in black.
+const COLORREF AreaColour = RGB(0, 96, 192);
+const int MarkedOutline = 3;  // pixels, inward
+const int LabelMargin = 4;    // pixels, left and right of a label's words
 
 ModuleUnderTest* Current;
 HWND List;  // a list box, as a simulator's dialogs and panels hold them
@@ -39,6 +46,11 @@ bool ChangeNoted;
 int LeverPosition;
 size_t EventsSeen;
 std::map<uint32_t, unsigned> EventCounts;
+// The area that took the last turn a route took, or -1 when none did or a
+// route that is no area took it; with its Where then, so that a reading
+// that moves the area, or leaves it out, drops the mark.
+int MarkedArea = -1;
+uint8_t MarkedWhere[4];
 
 // The log's width in characters: the window left of the lever.
 size_t LogColumns(HWND window) {
@@ -104,8 +116,15 @@ void TakeNewEvents() {
     }
 }
 
+// Where the paint under way has written text, for the areas' labels to keep
+// clear of.
+std::vector<RECT> Written;
+
 void Text(HDC dc, int x, int y, const std::string& text) {
     TextOutA(dc, x, y, text.c_str(), int(text.size()));
+    SIZE size;
+    if (!text.empty() && GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size))
+        Written.push_back(RECT{x, y, x + size.cx, y + size.cy});
 }
 
 void PaintLever(HDC dc, RECT client) {
@@ -218,24 +237,160 @@ void OpenDialog(HWND window) {
     Show(window, "key D: the dialog is closed");
 }
 
+// An area's rectangle in the client area, as the module's rule decides it
+// (AreaHolding): left and top are the first column and row the rule puts in
+// the area, right and bottom the first after those, so that an outline
+// drawn inside it lies on the area's own outermost pixels. The rule is
+// asked of each axis alone, the area made to span the other in full. Empty
+// where the rule puts no pixel in the area.
+RECT AreaPixels(const WheelSettings& settings, int route, LONG width, LONG height) {
+    WheelSettings alone = settings;
+    uint8_t* where = alone.Routes[route].Where;
+    const uint8_t* asSet = settings.Routes[route].Where;
+    unsigned bit = 1u << (route - Area1Route);
+    auto span = [&](bool columns, LONG extent, LONG& first, LONG& end) {
+        auto in = [&](LONG at) {
+            return (columns ? AreaHolding(alone, bit, at, 0, extent, 1) : AreaHolding(alone, bit, 0, at, 1, extent)) ==
+                   route;
+        };
+        LONG at = 0;
+        while (at < extent && !in(at))
+            ++at;
+        first = at;
+        while (at < extent && in(at))
+            ++at;
+        end = at;
+    };
+    RECT area;
+    where[1] = 0;
+    where[3] = 100;
+    span(true, width, area.left, area.right);
+    where[0] = 0;
+    where[1] = asSet[1];
+    where[2] = 100;
+    where[3] = asSet[3];
+    span(false, height, area.top, area.bottom);
+    return area;
+}
+
+// What an area does, for its label: the wheel only zooms the view where it
+// sends nothing (Lever=None); else its lever's name, with its own events
+// where its keys set some in place of the lever's, or its own events alone
+// where it has no lever that sends any.
+std::string AreaWords(int route, const RouteSettings& area) {
+    int lever = RouteLever(route, area);
+    int own = 0;
+    uint32_t sends = 0, leverSends = 0;
+    for (int turn = 0; turn < TurnKinds; ++turn) {
+        sends |= area.Events[turn];
+        leverSends |= lever == NoLever ? 0 : Levers[lever].events[turn];
+        own += lever == NoLever || area.Events[turn] != KeyDefaultValue(EventKeyOf(turn), route, area);
+    }
+    std::string words = std::string(SectionOf(route)) + ": ";
+    if (!sends)
+        return words + "the wheel only zooms the view";
+    if (!leverSends || own == TurnKinds)
+        return words + "its own events";
+    return words + Levers[lever].name + (own ? ", own events" : "");
+}
+
+// How much of the text a label there would hide, in pixels.
+LONG Hidden(const RECT& label, const std::vector<RECT>& text) {
+    LONG hidden = 0;
+    for (const RECT& box : text) {
+        RECT both;
+        if (IntersectRect(&both, &label, &box))
+            hidden += (both.right - both.left) * (both.bottom - both.top);
+    }
+    return hidden;
+}
+
+// The outlines, drawn before the text, so that the text lies over them.
+void PaintAreas(HDC dc, const WheelSettings& s, RECT client, RECT areas[AreaCount]) {
+    HBRUSH brush = CreateSolidBrush(AreaColour);
+    for (int route = Area1Route; route < EveryRouteCount; ++route) {
+        RECT& area = areas[route - Area1Route];
+        area = RECT{};
+        if (!s.Routes[route].Exists)
+            continue;
+        area = AreaPixels(s, route, client.right, client.bottom);
+        if (IsRectEmpty(&area))
+            continue;
+        bool marked = route == MarkedArea && !memcmp(MarkedWhere, s.Routes[route].Where, sizeof MarkedWhere);
+        RECT outline = area;
+        for (int n = 0; n < (marked ? MarkedOutline : 1) && !IsRectEmpty(&outline); ++n) {
+            FrameRect(dc, &outline, brush);
+            InflateRect(&outline, -1, -1);
+        }
+    }
+    DeleteObject(brush);
+}
+
+// Each area's label, drawn over the text, inside the area at its right,
+// left of the lever's column where it reaches into the log: at the highest
+// place there that hides the least of the text and of the labels before
+// it (the ends of the log's lines are mostly blank). A label wider than its
+// area is cut at the area's edges.
+void PaintAreaLabels(HDC dc, const WheelSettings& s, RECT client, const RECT areas[AreaCount]) {
+    std::vector<RECT> text = Written;
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, OPAQUE);
+    LONG logRight = client.right - LeverWidth;
+    for (int route = Area1Route; route < EveryRouteCount; ++route) {
+        RECT inside = areas[route - Area1Route];
+        InflateRect(&inside, -(MarkedOutline + 1), -(MarkedOutline + 1));
+        if (IsRectEmpty(&inside))
+            continue;
+        std::string words = AreaWords(route, s.Routes[route]);
+        SIZE size;
+        GetTextExtentPoint32A(dc, words.c_str(), int(words.size()), &size);
+        size.cx += 2 * LabelMargin;  // kept clear of the text beside it
+        LONG right = inside.right > logRight && inside.left < logRight - size.cx ? logRight : inside.right;
+        LONG left = right - size.cx < inside.left ? inside.left : right - size.cx;
+        RECT label = {left, inside.top, left + size.cx, inside.top + size.cy};
+        LONG least = Hidden(label, text);
+        for (LONG y = inside.top + 1; least && y + size.cy <= inside.bottom; ++y) {
+            RECT place = {left, y, left + size.cx, y + size.cy};
+            LONG hidden = Hidden(place, text);
+            if (hidden < least) {
+                least = hidden;
+                label = place;
+            }
+        }
+        RECT shown;
+        IntersectRect(&shown, &label, &inside);
+        ExtTextOutA(dc, label.left + LabelMargin, label.top, ETO_CLIPPED | ETO_OPAQUE, &shown, words.c_str(),
+                    UINT(words.size()), nullptr);
+        text.push_back(shown);
+    }
+}
+
 void Paint(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    // The areas of the settings in effect now: every action, any of which
+    // may change them, paints the window again (ShowAction).
+    const WheelSettings& settings = SettingsInEffect().values;
+    RECT areas[AreaCount];
+    PaintAreas(dc, settings, client, areas);
     SelectObject(dc, GetStockObject(ANSI_FIXED_FONT));
+    SetBkMode(dc, TRANSPARENT);
     const char* help[] = {
         "Turn the mouse wheel over this window.",
         "Keys: 1 raises the on event, 2 the off event, 3 the toggle event, 4 the reload event;",
         "R stops and starts the module (reads the settings again); D opens a dialog; Esc quits.",
         "The list at the right and the dialog's hold list boxes: with WheelOver=View they keep the wheel.",
+        "Outlined: the settings' areas, [Area1] to [Area4]; the one drawn thick took the last turn.",
         "",
     };
+    Written.clear();
     int y = 8;
     for (const char* line : help) {
         Text(dc, 8, y, line);
         y += 16;
     }
-    RECT client;
-    GetClientRect(window, &client);
     // The latest lines, as many as the window's height holds.
     size_t fit = client.bottom > y ? size_t((client.bottom - y) / 16) : 0;
     for (size_t i = Lines.size() > fit ? Lines.size() - fit : 0; i < Lines.size(); ++i) {
@@ -243,12 +398,29 @@ void Paint(HWND window) {
         y += 16;
     }
     PaintLever(dc, client);
+    PaintAreaLabels(dc, settings, client, areas);
     EndPaint(window, &paint);
 }
 
+// The area that took the action's last turn a route took is marked; a turn
+// another route took clears the mark.
+void MarkTakenArea(const ActionResult& action) {
+    const WheelSettings& s = SettingsInEffect().values;
+    for (const FollowedWheel& wheel : action.wheels) {
+        int route = wheel.turn.route;
+        if (!wheel.removed || route < 0)
+            continue;
+        MarkedArea = IsArea(route) ? route : -1;
+        if (IsArea(route))
+            memcpy(MarkedWhere, s.Routes[route].Where, sizeof MarkedWhere);
+    }
+}
+
 void ShowAction(HWND window, const ActionResult& action) {
+    MarkTakenArea(action);
     for (const std::string& line : DescribeAction(action, SettingsInEffect().values))
         Show(window, line);
+    InvalidateRect(window, nullptr, TRUE);  // the areas and the mark, as the action left them
 }
 
 // What the check finds in the settings in effect, first, so that a pilot
@@ -368,7 +540,7 @@ int LiveMode(const ModeOptions& options) {
     windowClass.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = WindowClass;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowA(WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+    HWND window = CreateWindowA(WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, 1000, 640, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {

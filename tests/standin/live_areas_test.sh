@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The live window outlines the settings' areas where the module's rule puts
+# them: under Xvfb, the outline's pixels read from the screen
+# (area_outlines), and a real wheel click from xdotool on each side of each
+# of the area's edges, which the module gives to the area inside and to the
+# main route outside. The area that took the last turn is drawn thicker
+# until another route takes one, and a reload that moves the area moves its
+# outline.
+# Usage: live_areas_test.sh HOST_EXE AREA_OUTLINES_EXE   (the display, WINEPREFIX
+# and the Wine settings come from the environment, as tools/with-wine sets them)
+set -euo pipefail
+host=$1 outlines=$2
+work=$(mktemp -d)
+host_pid=""
+finish() {
+    [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap finish EXIT
+[ -n "${DISPLAY:-}" ] || { echo "no display: run this through tools/with-wine" >&2; exit 1; }
+
+fail() {
+    echo "$1; the log:" >&2
+    tr -d '\r' <"$work/log" >&2
+    exit 1
+}
+
+wait_for() {  # wait_for COUNT PATTERN: until the log holds COUNT lines matching
+    for _ in $(seq 100); do
+        [ "$(grep -c -- "$2" "$work/log" || true)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "timed out waiting for $1 lines of '$2'"
+}
+
+# outline rows|columns LEFT TOP RIGHT BOTTOM TEST: area_outlines' at, runs
+# and origin_x, origin_y, read again until the shell test TEST holds, as
+# the window paints in its own time.
+outline() {
+    local box="$1 $2 $3 $4 $5"
+    for _ in $(seq 50); do
+        eval "$(wine "$outlines" $box </dev/null | tr -d '\r')"
+        eval "$6" && return 0
+        sleep 0.1
+    done
+    fail "the outlines in $1 of $2-$4%, $3-$5% of the window never passed $6: at=$at runs=\"$runs\""
+}
+
+# turn_at X Y ROUTE: a click forward with the pointer at client X, Y, which
+# the module gives to ROUTE, Area1 or main.
+turns=0
+turn_at() {
+    xdotool mousemove $((origin_x + $1)) $((origin_y + $2)) click 4 2>/dev/null
+    turns=$((turns + 1))
+    wait_for $turns '^wheel '
+    local line pattern
+    line=$(grep '^wheel ' "$work/log" | sed -n "${turns}p" | tr -d '\r')
+    case $3 in
+    Area1) pattern='-> Propeller, forward slow \(65770\), control on, Area1, the pointer at ' ;;
+    main) pattern='-> Throttle, forward slow \(65600\), control on, the simulator gets the message too$' ;;
+    esac
+    grep -Eq -- "$pattern" <<<"$line" || fail "the click at $1, $2 did not go to $3: $line"
+}
+
+# A folder of its own, with the settings file beside the module.
+cp "$host" "$(dirname "$host")/WheelThrottle.dll" "$work/"
+host="$work/$(basename "$host")"
+printf '[Config]\n[Area1]\nWhere=13,57,47,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
+wine "$host" --live </dev/null >"$work/log" 2>&1 &
+host_pid=$!
+window=""
+for _ in $(seq 150); do
+    window=$(xdotool search --name "Wheel throttle check" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "the live window never appeared"
+wait_for 1 '^start '
+
+# The outline's left and right columns, on a row inside the area's height
+# that no text crosses, and its top and bottom rows, on a column inside its
+# width: the log's text is all above the area yet.
+outline rows 0 65 72 90 '[ $(wc -w <<<"$runs") -eq 2 ]'
+left=${runs%%-*} right=${runs##*-}
+outline columns 20 55 40 100 '[ $(wc -w <<<"$runs") -eq 2 ]'
+top=${runs%%-*} bottom=${runs##*-}
+x=$(((left + right) / 2)) y=$(((top + bottom) / 2))
+
+# The area that took the last turn is the thick one, until another route
+# takes a turn.
+turn_at "$left" "$y" Area1
+outline rows 0 65 72 90 '[ "$runs" = "$left-$((left + 2)) $((right - 2))-$right" ]'
+turn_at $((left - 1)) "$y" main
+outline rows 0 65 72 90 '[ "$runs" = "$left-$left $right-$right" ]'
+turn_at "$right" "$y" Area1
+turn_at $((right + 1)) "$y" main
+turn_at "$x" "$top" Area1
+turn_at "$x" $((top - 1)) main
+turn_at "$x" "$bottom" Area1
+turn_at "$x" $((bottom + 1)) main
+
+# The reload event reads the area moved, and its outline moves with it.
+printf '[Config]\n[Area1]\nWhere=21,57,39,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
+wait_for 1 'The settings file has changed'
+xdotool key --window "$window" 4 2>/dev/null
+wait_for 1 'The module read its settings again'
+outline rows 0 65 72 90 '[ $(wc -w <<<"$runs") -eq 2 ] && [ "${runs%%-*}" -gt "$left" ]'
+left=${runs%%-*} right=${runs##*-}
+turn_at "$left" "$y" Area1
+turn_at $((left - 1)) "$y" main
+turn_at "$right" "$y" Area1
+turn_at $((right + 1)) "$y" main
+
+xdotool key --window "$window" Escape 2>/dev/null
+for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$host_pid"
+host_pid=""
