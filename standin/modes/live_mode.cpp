@@ -21,7 +21,6 @@
 namespace standin {
 namespace {
 
-const char WindowClass[] = "WheelThrottleStandInHost";
 const char WindowTitle[] = "Wheel throttle check";
 const size_t KeptLines = 200;  // of the log, for a window made taller
 const UINT_PTR SettingsTimer = 1;
@@ -418,6 +417,13 @@ void MarkTakenArea(const ActionResult& action) {
 
 void ShowAction(HWND window, const ActionResult& action) {
     MarkTakenArea(action);
+    // The file read again, by the reload event or a save the module found
+    // itself: a later edit is said anew.
+    bool read = !action.reloads.empty();
+    for (const FollowedWheel& wheel : action.wheels)
+        read = read || !wheel.reloads.empty();
+    if (read)
+        ChangeNoted = false;
     for (const std::string& line : DescribeAction(action, SettingsInEffect().values))
         Show(window, line);
     InvalidateRect(window, nullptr, TRUE);  // the areas and the mark, as the action left them
@@ -443,10 +449,7 @@ void RaiseRoleEvent(HWND window, int role) {
                                        "ReloadSettings=0: press R to stop and start the module"));
         return;
     }
-    ActionResult action = RaiseEvent(*Current, event, what + " " + std::to_string(event));
-    if (role == ReloadRole)
-        ChangeNoted = false;  // read again, so a later edit is said anew
-    ShowAction(window, action);
+    ShowAction(window, RaiseEvent(*Current, event, what + " " + std::to_string(event)));
 }
 
 void Restart(HWND window) {
@@ -462,6 +465,12 @@ void NoteSettingsChange(HWND window) {
     ChangeNoted = true;
     uint32_t reload = RoleEvent(SettingsInEffect().values, ReloadRole);
     std::string key(1, SwitchRoles[ReloadRole].liveKey);
+    if (SettingsInEffect().values.ReloadOnSave) {
+        Show(window, "The settings file has changed. With ReloadOnSave=1 the module reads it at the "
+                     "first wheel turn half a second after the save, once the file is whole; the log "
+                     "says so when it does.");
+        return;
+    }
     Show(window, "The settings file has changed. The module reads it when it starts" +
                      (reload ? " and at the reload event, " + std::to_string(reload) +
                                    ": press R to stop and start it now, or " + key +
@@ -538,9 +547,9 @@ int LiveMode(const ModeOptions& options) {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = WindowClass;
+    windowClass.lpszClassName = StandInWindowClass;
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowA(WindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
+    HWND window = CreateWindowA(StandInWindowClass, WindowTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, 1000, 640, nullptr, nullptr,
                                 windowClass.hInstance, nullptr);
     if (!window) {

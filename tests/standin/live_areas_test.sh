@@ -5,7 +5,7 @@
 # of the area's edges, which the module gives to the area inside and to the
 # main route outside. The area that took the last turn is drawn thicker
 # until another route takes one, and a reload that moves the area moves its
-# outline.
+# outline, as does a save the module reads by itself.
 # Usage: live_areas_test.sh HOST_EXE AREA_OUTLINES_EXE   (the display, WINEPREFIX
 # and the Wine settings come from the environment, as tools/with-wine sets them)
 set -euo pipefail
@@ -57,7 +57,7 @@ turn_at() {
     line=$(grep '^wheel ' "$work/log" | sed -n "${turns}p" | tr -d '\r')
     case $3 in
     Area1) pattern='-> Propeller, forward slow \(65770\), control on, Area1, the pointer at ' ;;
-    main) pattern='-> Throttle, forward slow \(65600\), control on, the simulator gets the message too$' ;;
+    main) pattern='-> Throttle, forward slow \(65600\), control on, main route \(the pointer at [0-9]+%, [0-9]+%, in no area\), the simulator gets the message too$' ;;
     esac
     grep -Eq -- "$pattern" <<<"$line" || fail "the click at $1, $2 did not go to $3: $line"
 }
@@ -100,7 +100,7 @@ turn_at "$x" "$bottom" Area1
 turn_at "$x" $((bottom + 1)) main
 
 # The reload event reads the area moved, and its outline moves with it.
-printf '[Config]\n[Area1]\nWhere=21,57,39,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
+printf '[Config]\nReloadOnSave=1\n[Area1]\nWhere=21,57,39,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
 wait_for 1 'The settings file has changed'
 xdotool key --window "$window" 4 2>/dev/null
 wait_for 1 'The module read its settings again'
@@ -110,6 +110,23 @@ turn_at "$left" "$y" Area1
 turn_at $((left - 1)) "$y" main
 turn_at "$right" "$y" Area1
 turn_at $((right + 1)) "$y" main
+
+# With ReloadOnSave=1 the module reads a save by itself at a wheel turn
+# once the file is quiet, no key pressed: the area now begins just right of
+# where it ended, so the turns there go to the main route until the save is
+# read, and to Area1 from then on; its outline moves with it.
+printf '[Config]\nReloadOnSave=1\n[Area1]\nWhere=39,57,60,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
+for try in $(seq 60); do
+    xdotool mousemove $((origin_x + right + 1)) $((origin_y + y)) click 4 2>/dev/null
+    turns=$((turns + 1))
+    wait_for $turns '^wheel '
+    grep '^wheel ' "$work/log" | sed -n "${turns}p" | grep -q 'Area1, the pointer at ' && break
+    [ "$try" -lt 60 ] || fail "no turn over the saved area went to it"
+    sleep 0.1
+done
+grep -q 'The settings file was saved, and the module read it again by itself' "$work/log" ||
+    fail "the log does not say that the module read the save"
+outline rows 0 65 72 90 '[ $(wc -w <<<"$runs") -eq 2 ] && [ "${runs%%-*}" -eq $((right + 1)) ]'
 
 xdotool key --window "$window" Escape 2>/dev/null
 for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
