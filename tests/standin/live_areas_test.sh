@@ -10,28 +10,7 @@
 # and the Wine settings come from the environment, as tools/with-wine sets them)
 set -euo pipefail
 host=$1 outlines=$2
-work=$(mktemp -d)
-host_pid=""
-finish() {
-    [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-[ -n "${DISPLAY:-}" ] || { echo "no display: run this through tools/with-wine" >&2; exit 1; }
-
-fail() {
-    echo "$1; the log:" >&2
-    tr -d '\r' <"$work/log" >&2
-    exit 1
-}
-
-wait_for() {  # wait_for COUNT PATTERN: until the log holds COUNT lines matching
-    for _ in $(seq 100); do
-        [ "$(grep -c -- "$2" "$work/log" || true)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for $1 lines of '$2'"
-}
+. "$(dirname "$0")/live_window.sh"
 
 # outline rows|columns LEFT TOP RIGHT BOTTOM TEST: area_outlines' at, runs
 # and origin_x, origin_y, read again until the shell test TEST holds, as
@@ -62,20 +41,9 @@ turn_at() {
     grep -Eq -- "$pattern" <<<"$line" || fail "the click at $1, $2 did not go to $3: $line"
 }
 
-# A folder of its own, with the settings file beside the module.
-cp "$host" "$(dirname "$host")/WheelThrottle.dll" "$work/"
-host="$work/$(basename "$host")"
+# The settings file beside the module, from the start.
 printf '[Config]\n[Area1]\nWhere=13,57,47,93\nLever=Propeller\n' >"$work/WheelThrottle.ini"
-wine "$host" --live </dev/null >"$work/log" 2>&1 &
-host_pid=$!
-window=""
-for _ in $(seq 150); do
-    window=$(xdotool search --name "Wheel throttle check" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "the live window never appeared"
-wait_for 1 '^start '
+open_live_window "$host"
 
 # The outline's left and right columns, on a row inside the area's height
 # that no text crosses, and its top and bottom rows, on a column inside its
@@ -128,7 +96,4 @@ grep -q 'The settings file was saved, and the module read it again by itself' "$
     fail "the log does not say that the module read the save"
 outline rows 0 65 72 90 '[ $(wc -w <<<"$runs") -eq 2 ] && [ "${runs%%-*}" -eq $((right + 1)) ]'
 
-xdotool key --window "$window" Escape 2>/dev/null
-for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$host_pid"
-host_pid=""
+close_live_window

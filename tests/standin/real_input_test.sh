@@ -8,39 +8,9 @@
 # and the Wine settings come from the environment, as tools/with-wine sets them)
 set -euo pipefail
 host=$1 post_wheel=$2
-work=$(mktemp -d)
-host_pid=""
-finish() {
-    [ -z "$host_pid" ] || kill "$host_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-[ -n "${DISPLAY:-}" ] || { echo "no display: run this through tools/with-wine" >&2; exit 1; }
-
+. "$(dirname "$0")/live_window.sh"
 # A folder of its own: the test writes a settings file beside the module.
-cp "$host" "$(dirname "$host")/WheelThrottle.dll" "$work/"
-host="$work/$(basename "$host")"
-wine "$host" --live </dev/null >"$work/log" 2>&1 &
-host_pid=$!
-
-wait_for() {  # wait_for COUNT PATTERN: until the log holds COUNT lines matching
-    for _ in $(seq 100); do
-        [ "$(grep -c -- "$2" "$work/log" || true)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "timed out waiting for $1 lines of '$2'; the log:" >&2
-    cat "$work/log" >&2
-    exit 1
-}
-
-window=""
-for _ in $(seq 150); do
-    window=$(xdotool search --name "Wheel throttle check" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || { echo "the live window never appeared" >&2; cat "$work/log" >&2; exit 1; }
-wait_for 1 '^start '
+open_live_window "$host"
 
 xdotool mousemove --window "$window" 200 150 2>/dev/null
 sleep 0.3
@@ -64,7 +34,7 @@ wine "$post_wheel" "Wheel throttle check" 40 2 </dev/null
 wait_for 2 '^wheel +40 .*Throttle, forward slow (65600), control on'
 wait_for 1 'this wheel sends part-notches (delta +40).*Notch=120'
 [ "$(grep -c 'this wheel sends part-notches' "$work/log")" -eq 1 ] ||
-    { echo "the part-notch note came more than once" >&2; cat "$work/log" >&2; exit 1; }
+    fail "the part-notch note came more than once"
 
 # A settings file written while the window is open counts from the next
 # start, which key R makes at once.
@@ -101,7 +71,7 @@ listing=$(wine "$host" --windows </dev/null 2>&1 | tr -d '\r')
 grep -q '^WheelThrottleHost.exe (process [0-9]*)$' <<<"$listing" &&
     grep -A 3 'class WheelThrottleStandInHost, "Wheel throttle check"' <<<"$listing" |
     grep -q '^      ListBox$' ||
-    { echo "--windows does not list the live window and its list box:" >&2; echo "$listing" >&2; exit 1; }
+    fail "--windows does not list the live window and its list box: $listing"
 
 # With WheelOver=View the wheel over the live window's list box is left alone,
 # and over the window itself it moves the throttle. Wine sends the wheel to
@@ -135,14 +105,11 @@ wait_for 3 '-> Throttle, forward fast x3 (65598), control on'
 wait_for 1 '^wheel -120 .*nothing sent: kept back by ReverseGuard'
 wait_for 1 '^wheel +120 .*the turn ReverseGuard kept back is forgotten'
 
-xdotool key --window "$window" Escape 2>/dev/null
-for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$host_pid"
-host_pid=""
+close_live_window
 wait_for 1 '^stop .*handler unregistered'
 
 # Exactly one event a notch, nothing more, before the step keys; then 1, 1,
 # 1, 3, 3 and 3. A line with a count stands for that many events.
 events=$(sed -n 's/.*-> Throttle, [a-z ]*\( x\([0-9]*\)\)\{0,1\} (.*/\2/p' "$work/log" |
     awk '{ n += ($1 == "" ? 1 : $1) } END { print n + 0 }')
-[ "$events" -eq 23 ] || { echo "expected 23 wheel events, got $events:" >&2; cat "$work/log" >&2; exit 1; }
+[ "$events" -eq 23 ] || fail "expected 23 wheel events, got $events"
