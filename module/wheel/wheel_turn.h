@@ -207,6 +207,24 @@ inline void EndStreakOnATurnBack(TurnState& state, int route, bool forward) {
         state.quickTurns = 0;
 }
 
+// A turn that sends on a route whose turns may send more than one event:
+// moves the streak, and gives the number of events. Out of line: only
+// Steps=Each and Accelerate need it.
+__attribute__((noinline)) inline uint32_t CountManySteps(const WheelSettings& settings, TurnState& state,
+                                                         int route, uint32_t size, bool quick) {
+    state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
+    state.quickRoute = route;
+    const RouteSettings& r = settings.Routes[route];
+    uint32_t count = 1;
+    if (r.Steps == StepEachNotch) {
+        count = size / (settings.Notch ? settings.Notch : 120);
+        count += !count;
+    }
+    if (state.quickTurns == 3 && r.Accelerate > 1)
+        count *= r.Accelerate;
+    return count < settings.MaxSteps ? count : settings.MaxSteps;
+}
+
 // Counts one message of the route, its delta as the route turns it: in notch
 // mode it adds to the sum, and a message that makes a turn sends its events,
 // every one of the kind the turn's size and speed choose. Steps=Each sends
@@ -239,17 +257,7 @@ inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettin
         state.quickTurns = 0;  // a turn here ends a streak elsewhere, and this route starts none
         return Turned;
     }
-    state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
-    state.quickRoute = route;
-    const RouteSettings& r = settings.Routes[route];
-    uint32_t count = 1;
-    if (r.Steps == StepEachNotch) {
-        count = size / (settings.Notch ? settings.Notch : 120);
-        count += !count;
-    }
-    if (state.quickTurns == 3 && r.Accelerate > 1)
-        count *= r.Accelerate;
-    events.count = count < settings.MaxSteps ? count : settings.MaxSteps;
+    events.count = CountManySteps(settings, state, route, size, quick);
     return Turned;
 }
 
@@ -265,10 +273,10 @@ __attribute__((noinline)) inline void CountKeptBackMessage(const WheelSettings& 
 // message counted on its route. A message kept back before is decided first:
 // one the same way on the same route within ReverseGuard of it counts now,
 // before this one (its events in turn.keptBack); any other forgets it.
-// Out of line: only ReverseGuard calls it.
-__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings,
-                                                           TurnState& state, int32_t delta, DWORD time,
-                                                           Turn& turn) {
+// Inlined: with ReverseGuard on, every message the module counts comes here.
+inline __attribute__((always_inline)) bool GuardAgainstReversal(const WheelSettings& settings,
+                                                                TurnState& state, int32_t delta,
+                                                                DWORD time, Turn& turn) {
     bool forward = delta >= 0;
     auto& kept = state.keptBack;
     if (kept.waiting) {
