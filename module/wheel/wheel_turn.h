@@ -299,6 +299,44 @@ inline __attribute__((always_inline)) bool GuardAgainstReversal(const WheelSetti
     return false;
 }
 
+// The rest of TranslateTurn, below, for a message a route took (route, as
+// in turn.route). Inlined into it twice: once for the main route, the route
+// of most messages, where the route is then a constant, and once for any
+// other.
+inline __attribute__((always_inline)) void TurnOnRoute(const WheelSettings& settings, TurnState& state,
+                                                       int route, WPARAM wParam, DWORD time, Turn& turn) {
+    const RouteSettings& r = settings.Routes[route];
+    // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
+    // so that an inverted -32768 is a forward turn of 32768.
+    int32_t delta = int16_t(HIWORD(wParam));
+    if (r.Invert)
+        delta = -delta;
+    if (settings.Notch) {
+        // A direction that sends nothing adds nothing, so a turn that way
+        // neither takes the sum nor is kept from the simulator.
+        const uint32_t* events = r.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
+        if (delta == 0 || !(events[0] | events[1])) {
+            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
+            if (delta)
+                EndStreakOnATurnBack(state, route, delta >= 0);
+            return;
+        }
+    }
+    if (settings.ReverseGuard) {
+        // Without Notch, a message counts when it sends an event.
+        bool quick;
+        uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
+        bool counts = settings.Notch || TurnEvent(settings, state, route, delta >= 0, size, time, quick);
+        if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
+            turn.outcome = KeptBack;
+            turn.withhold = !r.PassOn;
+            return;
+        }
+    }
+    turn.outcome = CountMessage(settings, state, route, delta, time, turn.own);
+    turn.withhold = !r.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
+}
+
 // wParam and time as the retrieved message has them. A message is withheld
 // (with the route's PassOn off) only when the module acts on it: when it sends
 // an event, in notch mode when it adds to the sum, or when ReverseGuard keeps
@@ -317,38 +355,10 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     turn.own.count = 0;
     turn.withhold = false;
     turn.keptBackFate = NoneKeptBack;
-    if (turn.route < 0)
-        return turn;
-    const RouteSettings& route = settings.Routes[turn.route];
-    // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
-    // so that an inverted -32768 is a forward turn of 32768.
-    int32_t delta = int16_t(HIWORD(wParam));
-    if (route.Invert)
-        delta = -delta;
-    if (settings.Notch) {
-        // A direction that sends nothing adds nothing, so a turn that way
-        // neither takes the sum nor is kept from the simulator.
-        const uint32_t* events = route.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
-        if (delta == 0 || !(events[0] | events[1])) {
-            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
-            if (delta)
-                EndStreakOnATurnBack(state, turn.route, delta >= 0);
-            return turn;
-        }
-    }
-    if (settings.ReverseGuard) {
-        // Without Notch, a message counts when it sends an event.
-        bool quick;
-        uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
-        bool counts = settings.Notch || TurnEvent(settings, state, turn.route, delta >= 0, size, time, quick);
-        if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
-            turn.outcome = KeptBack;
-            turn.withhold = !route.PassOn;
-            return turn;
-        }
-    }
-    turn.outcome = CountMessage(settings, state, turn.route, delta, time, turn.own);
-    turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
+    if (turn.route == MainRoute)
+        TurnOnRoute(settings, state, MainRoute, wParam, time, turn);
+    else if (turn.route >= 0)
+        TurnOnRoute(settings, state, turn.route, wParam, time, turn);
     return turn;
 }
 
