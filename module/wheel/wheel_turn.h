@@ -131,7 +131,10 @@ inline int AreaHolding(const WheelSettings& settings, unsigned areas, int32_t x,
 // (areaOf: the route of the area that holds it, or -1), else the main route;
 // -1 for none. Without held routes this is the modifier test alone, and
 // without areas the pointer is never asked about; the keyboard is asked
-// about Alt only when it matters.
+// about Alt only when it matters, and once at most: an Alt route not held
+// has answered Modifier=Alt too (the keyboard state of the thread changes
+// only as it retrieves messages, and each question is a round trip to the
+// system's server under Wine).
 template <typename AltTest, typename AreaTest>
 int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld,
                 AreaTest areaOf) {
@@ -152,7 +155,8 @@ int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys
             return -1;
         break;
     case AltModifier:  // the wheel message carries no Alt flag
-        if (!altHeld())
+        // Past an Alt route, the keyboard has said that Alt is not held.
+        if (state.altRouteExists || !altHeld())
             return -1;
         break;
     case NoModifier:
