@@ -145,22 +145,25 @@ int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys
                                   : (held & RouteTable[route].keyFlag) != 0)
                 return route;
     }
-    switch (settings.Modifier) {
-    case ShiftModifier:
-        if (!(keys & MK_SHIFT))
-            return -1;
-        break;
-    case CtrlModifier:
-        if (!(keys & MK_CONTROL))
-            return -1;
-        break;
-    case AltModifier:  // the wheel message carries no Alt flag
-        // Past an Alt route, the keyboard has said that Alt is not held.
-        if (state.altRouteExists || !altHeld())
-            return -1;
-        break;
-    case NoModifier:
-        break;
+    // Most pilots set no Modifier: that case is the one laid out straight.
+    if (__builtin_expect(settings.Modifier != NoModifier, 0)) {
+        switch (settings.Modifier) {
+        case ShiftModifier:
+            if (!(keys & MK_SHIFT))
+                return -1;
+            break;
+        case CtrlModifier:
+            if (!(keys & MK_CONTROL))
+                return -1;
+            break;
+        case AltModifier:  // the wheel message carries no Alt flag
+            // Past an Alt route, the keyboard has said that Alt is not held.
+            if (state.altRouteExists || !altHeld())
+                return -1;
+            break;
+        case NoModifier:
+            break;
+        }
     }
     if (__builtin_expect(state.areaRoutes != 0, 0)) {
         int area = areaOf();
