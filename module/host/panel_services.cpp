@@ -5,7 +5,6 @@
 
 namespace {
 
-typedef void (__stdcall *SendEventService)(uint32_t event, uint32_t value);
 typedef void (__stdcall *HandlerService)(HostEventHandler handler, void* userData);
 typedef void (__stdcall *ElementService)(void* element);
 typedef void (__stdcall *ElementValueService)(void* element, uint32_t value);
@@ -22,12 +21,6 @@ void Call(void* const* table, PanelServiceEntry entry, Arguments... arguments) {
 }
 
 }  // namespace
-
-// Counted by the settings record the hook holds while it sends.
-void SendHostEvent(uint32_t event, uint32_t value) {
-    if (void* const* table = Table())
-        reinterpret_cast<SendEventService>(table[SendEventEntry])(event, value);
-}
 
 void RegisterHostEventHandler(void* table, HostEventHandler handler) {
     Call<HandlerService>(static_cast<void* const*>(table), RegisterEventHandlerEntry, handler, nullptr);

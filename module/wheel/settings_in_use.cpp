@@ -108,10 +108,7 @@ SettingsPublished ReadSettingsIntoUse(HMODULE module, ReadingAt at) {
     return done;
 }
 
-void LookForASaveNow() {
-    DWORD now = GetTickCount();
-    if (int32_t(now - Watch.nextLook.load()) < 0)
-        return;
+void LookForASaveNow(DWORD now) {
     bool idle = false;
     if (!Watch.looking.compare_exchange_strong(idle, true))
         return;  // another thread is looking

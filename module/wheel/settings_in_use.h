@@ -141,12 +141,17 @@ struct SaveWatch {
 };
 extern SaveWatch Watch;
 
-// The look, where its time has come: out of line, as it happens twice a
-// second at most. The caller holds no settings record for a read under way
-// (the hook's owner may keep its resting count): a look that publishes
-// needs a free one.
-void LookForASaveNow();
+// The look, once its time has come (now: the tick count that says so): out
+// of line, as it happens twice a second at most. The caller holds no
+// settings record for a read under way (the hook's owner may keep its
+// resting count): a look that publishes needs a free one. The time is
+// checked inline, on the path of every wheel message the hook removes while
+// the watch is on: one read of the tick count and a comparison.
+void LookForASaveNow(DWORD now);
 inline void LookForASaveIfOn() {
-    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0))
-        LookForASaveNow();
+    if (__builtin_expect(Watch.on.load(std::memory_order_relaxed), 0)) {
+        DWORD now = GetTickCount();
+        if (__builtin_expect(int32_t(now - Watch.nextLook.load()) >= 0, 0))
+            LookForASaveNow(now);
+    }
 }

@@ -56,7 +56,8 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // ReloadOnSave looks at the file at a removed message, the control on
     // or off, before the message is decided, so that it counts on what was
     // saved; the look holds no record of a read under way.
-    if (removal & PM_REMOVE)
+    bool removed = (removal & PM_REMOVE) != 0;
+    if (__builtin_expect(removed, 1))
         LookForASaveIfOn();
     if (!ControlIsOn())
         return;
@@ -77,7 +78,6 @@ extern "C" void __stdcall TranslateWheelMessage(WPARAM removal, MSG* msg) {
     // counts on the state this one left, in order; a reload there changes
     // nothing of this message. Nothing here may change after the first send.
     // One call of the rule, inlined, for removals and peeks alike.
-    bool removed = (removal & PM_REMOVE) != 0;
     TurnState unchanged;
     TurnState* state = &in->turns;
     if (!removed) {

@@ -131,7 +131,10 @@ inline int AreaHolding(const WheelSettings& settings, unsigned areas, int32_t x,
 // (areaOf: the route of the area that holds it, or -1), else the main route;
 // -1 for none. Without held routes this is the modifier test alone, and
 // without areas the pointer is never asked about; the keyboard is asked
-// about Alt only when it matters.
+// about Alt only when it matters, and once at most: an Alt route not held
+// has answered Modifier=Alt too (the keyboard state of the thread changes
+// only as it retrieves messages, and each question is a round trip to the
+// system's server under Wine).
 template <typename AltTest, typename AreaTest>
 int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys, AltTest altHeld,
                 AreaTest areaOf) {
@@ -142,21 +145,25 @@ int ChooseRoute(const WheelSettings& settings, const TurnState& state, WORD keys
                                   : (held & RouteTable[route].keyFlag) != 0)
                 return route;
     }
-    switch (settings.Modifier) {
-    case ShiftModifier:
-        if (!(keys & MK_SHIFT))
-            return -1;
-        break;
-    case CtrlModifier:
-        if (!(keys & MK_CONTROL))
-            return -1;
-        break;
-    case AltModifier:  // the wheel message carries no Alt flag
-        if (!altHeld())
-            return -1;
-        break;
-    case NoModifier:
-        break;
+    // Most pilots set no Modifier: that case is the one laid out straight.
+    if (__builtin_expect(settings.Modifier != NoModifier, 0)) {
+        switch (settings.Modifier) {
+        case ShiftModifier:
+            if (!(keys & MK_SHIFT))
+                return -1;
+            break;
+        case CtrlModifier:
+            if (!(keys & MK_CONTROL))
+                return -1;
+            break;
+        case AltModifier:  // the wheel message carries no Alt flag
+            // Past an Alt route, the keyboard has said that Alt is not held.
+            if (state.altRouteExists || !altHeld())
+                return -1;
+            break;
+        case NoModifier:
+            break;
+        }
     }
     if (__builtin_expect(state.areaRoutes != 0, 0)) {
         int area = areaOf();
@@ -207,6 +214,24 @@ inline void EndStreakOnATurnBack(TurnState& state, int route, bool forward) {
         state.quickTurns = 0;
 }
 
+// A turn that sends on a route whose turns may send more than one event:
+// moves the streak, and gives the number of events. Out of line: only
+// Steps=Each and Accelerate need it.
+__attribute__((noinline)) inline uint32_t CountManySteps(const WheelSettings& settings, TurnState& state,
+                                                         int route, uint32_t size, bool quick) {
+    state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
+    state.quickRoute = route;
+    const RouteSettings& r = settings.Routes[route];
+    uint32_t count = 1;
+    if (r.Steps == StepEachNotch) {
+        count = size / (settings.Notch ? settings.Notch : 120);
+        count += !count;
+    }
+    if (state.quickTurns == 3 && r.Accelerate > 1)
+        count *= r.Accelerate;
+    return count < settings.MaxSteps ? count : settings.MaxSteps;
+}
+
 // Counts one message of the route, its delta as the route turns it: in notch
 // mode it adds to the sum, and a message that makes a turn sends its events,
 // every one of the kind the turn's size and speed choose. Steps=Each sends
@@ -239,17 +264,7 @@ inline __attribute__((always_inline)) TurnOutcome CountMessage(const WheelSettin
         state.quickTurns = 0;  // a turn here ends a streak elsewhere, and this route starts none
         return Turned;
     }
-    state.quickTurns = !quick ? 0 : state.quickRoute != route ? 1 : state.quickTurns + (state.quickTurns < 3);
-    state.quickRoute = route;
-    const RouteSettings& r = settings.Routes[route];
-    uint32_t count = 1;
-    if (r.Steps == StepEachNotch) {
-        count = size / (settings.Notch ? settings.Notch : 120);
-        count += !count;
-    }
-    if (state.quickTurns == 3 && r.Accelerate > 1)
-        count *= r.Accelerate;
-    events.count = count < settings.MaxSteps ? count : settings.MaxSteps;
+    events.count = CountManySteps(settings, state, route, size, quick);
     return Turned;
 }
 
@@ -265,10 +280,10 @@ __attribute__((noinline)) inline void CountKeptBackMessage(const WheelSettings& 
 // message counted on its route. A message kept back before is decided first:
 // one the same way on the same route within ReverseGuard of it counts now,
 // before this one (its events in turn.keptBack); any other forgets it.
-// Out of line: only ReverseGuard calls it.
-__attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& settings,
-                                                           TurnState& state, int32_t delta, DWORD time,
-                                                           Turn& turn) {
+// Inlined: with ReverseGuard on, every message the module counts comes here.
+inline __attribute__((always_inline)) bool GuardAgainstReversal(const WheelSettings& settings,
+                                                                TurnState& state, int32_t delta,
+                                                                DWORD time, Turn& turn) {
     bool forward = delta >= 0;
     auto& kept = state.keptBack;
     if (kept.waiting) {
@@ -291,6 +306,44 @@ __attribute__((noinline)) inline bool GuardAgainstReversal(const WheelSettings& 
     return false;
 }
 
+// The rest of TranslateTurn, below, for a message a route took (route, as
+// in turn.route). Inlined into it twice: once for the main route, the route
+// of most messages, where the route is then a constant, and once for any
+// other.
+inline __attribute__((always_inline)) void TurnOnRoute(const WheelSettings& settings, TurnState& state,
+                                                       int route, WPARAM wParam, DWORD time, Turn& turn) {
+    const RouteSettings& r = settings.Routes[route];
+    // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
+    // so that an inverted -32768 is a forward turn of 32768.
+    int32_t delta = int16_t(HIWORD(wParam));
+    if (r.Invert)
+        delta = -delta;
+    if (settings.Notch) {
+        // A direction that sends nothing adds nothing, so a turn that way
+        // neither takes the sum nor is kept from the simulator.
+        const uint32_t* events = r.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
+        if (delta == 0 || !(events[0] | events[1])) {
+            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
+            if (delta)
+                EndStreakOnATurnBack(state, route, delta >= 0);
+            return;
+        }
+    }
+    if (settings.ReverseGuard) {
+        // Without Notch, a message counts when it sends an event.
+        bool quick;
+        uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
+        bool counts = settings.Notch || TurnEvent(settings, state, route, delta >= 0, size, time, quick);
+        if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
+            turn.outcome = KeptBack;
+            turn.withhold = !r.PassOn;
+            return;
+        }
+    }
+    turn.outcome = CountMessage(settings, state, route, delta, time, turn.own);
+    turn.withhold = !r.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
+}
+
 // wParam and time as the retrieved message has them. A message is withheld
 // (with the route's PassOn off) only when the module acts on it: when it sends
 // an event, in notch mode when it adds to the sum, or when ReverseGuard keeps
@@ -309,38 +362,10 @@ Turn TranslateTurn(const WheelSettings& settings, TurnState& state, WPARAM wPara
     turn.own.count = 0;
     turn.withhold = false;
     turn.keptBackFate = NoneKeptBack;
-    if (turn.route < 0)
-        return turn;
-    const RouteSettings& route = settings.Routes[turn.route];
-    // The high word, signed, as GET_WHEEL_DELTA_WPARAM reads it, widened first
-    // so that an inverted -32768 is a forward turn of 32768.
-    int32_t delta = int16_t(HIWORD(wParam));
-    if (route.Invert)
-        delta = -delta;
-    if (settings.Notch) {
-        // A direction that sends nothing adds nothing, so a turn that way
-        // neither takes the sum nor is kept from the simulator.
-        const uint32_t* events = route.Events + (delta >= 0 ? ForwardSlowTurn : BackSlowTurn);
-        if (delta == 0 || !(events[0] | events[1])) {
-            turn.outcome = delta == 0 ? NothingToAdd : NoEventThatWay;
-            if (delta)
-                EndStreakOnATurnBack(state, turn.route, delta >= 0);
-            return turn;
-        }
-    }
-    if (settings.ReverseGuard) {
-        // Without Notch, a message counts when it sends an event.
-        bool quick;
-        uint32_t size = delta < 0 ? uint32_t(-delta) : uint32_t(delta);
-        bool counts = settings.Notch || TurnEvent(settings, state, turn.route, delta >= 0, size, time, quick);
-        if (counts && GuardAgainstReversal(settings, state, delta, time, turn)) {
-            turn.outcome = KeptBack;
-            turn.withhold = !route.PassOn;
-            return turn;
-        }
-    }
-    turn.outcome = CountMessage(settings, state, turn.route, delta, time, turn.own);
-    turn.withhold = !route.PassOn && (settings.Notch || turn.own.event || turn.keptBack.event);
+    if (turn.route == MainRoute)
+        TurnOnRoute(settings, state, MainRoute, wParam, time, turn);
+    else if (turn.route >= 0)
+        TurnOnRoute(settings, state, turn.route, wParam, time, turn);
     return turn;
 }
 

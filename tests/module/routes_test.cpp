@@ -197,5 +197,46 @@ TEST_F(RoutesTest, ATurnThatSendsNothingIsNotRemembered) {
     EXPECT_THAT(TakeEvents(), ElementsAre(5u));
 }
 
+
+// Asking the keyboard about Alt takes a round trip to the system's server
+// under Wine, tens of microseconds a message: it is asked only where Alt
+// can decide, and once a message, even where both an Alt route and
+// Modifier=Alt want the answer.
+unsigned KeyStateAsks;
+SHORT WINAPI CountedKeyState(int key) {
+    ++KeyStateAsks;
+    return GetKeyState(key);
+}
+
+TEST_F(RoutesTest, TheKeyboardIsAskedAboutAltOnceAMessageAtMost) {
+    const struct {
+        const char* settings;
+        bool alt;
+        unsigned asks;
+        uint32_t event;
+    } cases[] = {
+        {"", false, 0, ForwardSlow},
+        {"[Alt]\nForward=1\nBack=2\n", false, 1, ForwardSlow},
+        {"Modifier=Alt\n", true, 1, ForwardSlow},
+        {"Modifier=Alt\n[Alt]\nForward=1\nBack=2\n", false, 1, None},
+        {"Modifier=Alt\n[Alt]\nForward=1\nBack=2\n", true, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.settings << (c.alt ? "| alt" : "| no alt"));
+        StartWith(c.settings);
+        module().ReplaceImport("USER32.dll", "GetKeyState", reinterpret_cast<void*>(&CountedKeyState));
+        TakeEvents();
+        KeyStateAsks = 0;
+        HoldAlt(c.alt);
+        TurnWheel(120);
+        HoldAlt(false);
+        EXPECT_EQ(KeyStateAsks, c.asks);
+        if (c.event == None)
+            EXPECT_THAT(TakeEvents(), IsEmpty());
+        else
+            EXPECT_THAT(TakeEvents(), ElementsAre(c.event));
+    }
+}
+
 }  // namespace
 }  // namespace fake
