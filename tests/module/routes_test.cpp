@@ -197,7 +197,6 @@ TEST_F(RoutesTest, ATurnThatSendsNothingIsNotRemembered) {
     EXPECT_THAT(TakeEvents(), ElementsAre(5u));
 }
 
-
 // Asking the keyboard about Alt takes a round trip to the system's server
 // under Wine, tens of microseconds a message: it is asked only where Alt
 // can decide, and once a message, even where both an Alt route and
