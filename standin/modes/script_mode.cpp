@@ -17,6 +17,7 @@
 #include "standin/parts/host_actions.h"
 #include "standin/parts/report.h"
 #include "standin/parts/settings_check.h"
+#include "standin/parts/settings_file.h"
 #include "standin/parts/settings_parse.h"
 #include "standin/parts/text.h"
 
@@ -417,32 +418,35 @@ bool SaveSettingsFile(const ScriptLine& line, std::string& why) {
         return false;
     }
     std::wstring file = hostkit::Wide(path);
+    bool saved = false;
     if (!line.line.empty()) {
         size_t equals = line.line.find('=');
         std::string key = Trim(line.line.substr(0, equals)), value = Trim(line.line.substr(equals + 1));
-        if (WritePrivateProfileStringW(hostkit::Wide(line.text).c_str(), hostkit::Wide(key).c_str(),
-                                       hostkit::Wide(value).c_str(), file.c_str()))
-            return true;
+        saved = WritePrivateProfileStringW(hostkit::Wide(line.text).c_str(), hostkit::Wide(key).c_str(),
+                                           hostkit::Wide(value).c_str(), file.c_str()) != 0;
     } else {
+        FILETIME written;
         std::string text;
-        if (ReadWholeFile(path, text)) {
-            HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-            DWORD written = 0;
-            bool saved = handle != INVALID_HANDLE_VALUE &&
-                         WriteFile(handle, text.data(), DWORD(text.size()), &written, nullptr) &&
-                         written == text.size();
-            if (handle != INVALID_HANDLE_VALUE)
-                CloseHandle(handle);
-            if (saved)
-                return true;
-        } else {
+        if (!StampOf(path, written)) {
             why = "there is no settings file to save: nothing was saved";
             return false;
         }
+        if (!ReadWholeFile(path, text)) {
+            why = "the settings file cannot be read to save it again: " + WhyUnreadable(path);
+            return false;
+        }
+        HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD done = 0;
+        saved = handle != INVALID_HANDLE_VALUE &&
+                WriteFile(handle, text.data(), DWORD(text.size()), &done, nullptr) && done == text.size();
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
     }
-    why = "the settings file cannot be written: " + WhyUnreadable(path);
-    return false;
+    if (!saved)
+        why = "the settings file cannot be written: it is read-only, or another program holds it open; "
+              "nothing was saved";
+    return saved;
 }
 
 // One line, done on this thread as the simulator's own loop would, and

@@ -20,7 +20,7 @@ const ScriptCase ScriptCases[] = {
     {"by_name", {}},       {"as_gauge", {"--gauge"}}, {"options", {}},      {"notch", {}},
     {"routes", {}},        {"follow", {}},            {"levers", {}},       {"reload", {}},
     {"reload_kept", {}},   {"reload_off", {}},        {"steps", {}},      {"areas", {}},
-    {"save", {}},
+    {"save", {}},          {"save_missing", {}},
 };
 
 void PutSettings(const HostFolder& folder, const std::string& name) {
