@@ -206,6 +206,15 @@ struct WheelSettings {
     RouteSettings Routes[EveryRouteCount];  // the main route, the held routes, the areas
 };
 
+// Whether the settings have an area: where none exists, no message is
+// measured against a window.
+inline bool AnyArea(const WheelSettings& settings) {
+    for (int route = Area1Route; route < EveryRouteCount; ++route)
+        if (settings.Routes[route].Exists)
+            return true;
+    return false;
+}
+
 // Accelerate multiplies the events of quick turns, and only FastWithin makes
 // a turn quick: a route accelerates with Accelerate 2 or more and FastWithin
 // set.

@@ -402,13 +402,6 @@ HWND ViewWindow(View& view) {
     return view.window;
 }
 
-bool AnyArea(const WheelSettings& settings) {
-    for (int route = Area1Route; route < EveryRouteCount; ++route)
-        if (settings.Routes[route].Exists)
-            return true;
-    return false;
-}
-
 // Sets Key=Value in the section, or saves the file as it stands: a new
 // write time, as an editor's save gives it. False with the reason.
 bool SaveSettingsFile(const ScriptLine& line, std::string& why) {

@@ -333,11 +333,9 @@ std::string DescribeWheel(const std::string& what, const WheelSettings& s,
                           const FollowedWheel& wheel) {
     const Turn& turn = wheel.turn;
     std::string state = std::string("control ") + StateName(wheel.onAfter);
-    bool heldRoutes = false, areas = false;
+    bool heldRoutes = false, areas = AnyArea(s);
     for (int route = CtrlRoute; route < RouteCount; ++route)
         heldRoutes = heldRoutes || s.Routes[route].Exists;
-    for (int route = Area1Route; route < EveryRouteCount; ++route)
-        areas = areas || s.Routes[route].Exists;
     std::string pointer = wheel.pointerX < 0 ? std::string("the pointer over no window of the simulator's")
                                              : "the pointer at " + std::to_string(wheel.pointerX) + "%, " +
                                                    std::to_string(wheel.pointerY) + "%";

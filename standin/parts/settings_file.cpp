@@ -14,11 +14,21 @@ bool StampOf(const std::string& path, FILETIME& written) {
     return true;
 }
 
+namespace {
+
+// The settings file beside the module at modulePath, as the module names
+// it; false where the path leaves no room for the name.
+bool NameSettingsFileOf(const std::string& modulePath, wchar_t (&path)[PathCapacity]) {
+    std::wstring module = hostkit::Wide(modulePath);
+    return NameSettingsFile(module.c_str(), DWORD(module.size()), path);
+}
+
+}  // namespace
+
 SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at) {
     SettingsFile file;
-    std::wstring module = hostkit::Wide(modulePath);
     wchar_t path[PathCapacity];
-    bool named = NameSettingsFile(module.c_str(), DWORD(module.size()), path);
+    bool named = NameSettingsFileOf(modulePath, path);
     if (named)
         file.path = hostkit::Utf8(path);
     file.found = StampOf(file.path, file.written);
@@ -30,9 +40,8 @@ SettingsFile ReadSettingsFile(const std::string& modulePath, ReadingAt at) {
 
 SaveLook LookForASaveOf(const std::string& modulePath, const FileStamp& inUse, FileStamp& lastLook,
                         SettingsFile& file) {
-    std::wstring module = hostkit::Wide(modulePath);
     wchar_t path[PathCapacity];
-    if (!NameSettingsFile(module.c_str(), DWORD(module.size()), path))
+    if (!NameSettingsFileOf(modulePath, path))
         return NoSaveSince;
     WheelSettings values;
     SaveLook look = LookForASaveAt(path, inUse, lastLook, values);
