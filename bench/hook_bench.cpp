@@ -4,11 +4,11 @@
 // the module started (its table's event entry only counts). The empty hook is
 // a DLL built and installed as the module is. Each mix of messages has a copy
 // of the module of its own, with the settings file the mix needs beside it.
-// The three set-ups take turns round by round, so that a drift of the machine
-// falls on all of them alike; medians are printed, and each mix's module /
-// empty-hook ratio is checked against the goal. The run says first what it
-// measures and, from its warm-up round, how long it takes, and ends with one
-// line: the goals of both parts met and missed.
+// A mix's three set-ups run one after the other, so that a drift of the
+// machine falls on all of them alike; medians are printed, and each mix's
+// module / empty-hook ratio is checked against the goal. The run says first
+// what it measures and, from its warm-up round, how long it takes, and ends
+// with one line: the goals of both parts met and missed.
 #include <windows.h>
 
 #include <algorithm>
@@ -229,10 +229,12 @@ int main(int argc, char** argv) {
     std::vector<double> samples[Setups][MixCount];
     Progress progress("real retrieval", rounds);
     for (int round = -1; round < rounds; ++round) {  // round -1 warms up
-        // Each round starts with the next set-up, so none always comes first.
-        for (int turn = 0; turn < Setups; ++turn) {
-            int setup = (turn + round + 1) % Setups;
-            for (int m = 0; m < MixCount; ++m) {
+        // A mix's set-ups run one after the other, moments apart, so that
+        // what the machine does meanwhile falls on them alike; each round
+        // starts them with the next set-up, so none always comes first.
+        for (int m = 0; m < MixCount; ++m) {
+            for (int turn = 0; turn < Setups; ++turn) {
+                int setup = (turn + round + 1) % Setups;
                 if (setup == 1)
                     startEmpty();
                 if (setup == 2)
@@ -249,8 +251,9 @@ int main(int argc, char** argv) {
         progress.RoundDone(round);
     }
 
-    // The ratio is the median of each round's own ratio: the two set-ups of a
-    // round ran moments apart, so what the machine did meanwhile cancels out.
+    // The ratio is the median of each round's own ratio: a mix's two set-ups
+    // of a round ran moments apart, so what the machine did meanwhile cancels
+    // out.
     const int width = NameWidth(Mixes);
     std::printf("%d rounds of %d messages per set-up and mix; median ns per retrieved message\n\n",
                 rounds, messages);
