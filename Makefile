@@ -62,13 +62,15 @@ footprint: configure
 # the module, under Wine. Run by hand; see the developer's guide's Cost and
 # footprint. Wine and its server share one processor, which makes their round
 # trips far steadier: one that no other bench holds (tools/on-free-processor),
-# so that two benches never share one. The virtual display is there for the
-# window that the WheelOver mixes send the wheel to.
+# so that two benches never share one, with a Wine prefix of that processor's
+# own, so that no two share a server and no test run ends a bench's. The
+# virtual display is there for the window that the WheelOver mixes send the
+# wheel to.
 BENCH_ARGS ?= --rounds 201 --messages 2000
 bench: configure
 	@cmake --build $(BUILD) --target hook_bench -j $(JOBS) -- --no-print-directory >$(BUILD)/bench-build.log 2>&1 || \
 	    { tail -n 40 $(BUILD)/bench-build.log; exit 1; }
-	@tools/on-free-processor tools/with-wine --display $(WINE_PREFIX) wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
+	@tools/on-free-processor tools/with-wine --display $(WINE_PREFIX)-bench-{} wine $(BUILD)/bin/hook_bench.exe $(BENCH_ARGS)
 
 # Starts, stops and reloads on four threads back to back while a fifth turns
 # the wheel, in full: the longest call of each kind, and how long it waited

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Two benches never share a processor: while one holds a processor, the next
 # takes another, or refuses to start when it may run on the held one alone;
-# the processor is free again once the first ends; and the command's own exit
-# status comes back. The lock files go in a folder of the test's own, so a
-# bench running on this machine meanwhile is not disturbed.
+# the processor is free again once the first ends; the command's words can
+# name its processor; and the command's own exit status comes back. The lock
+# files go in a folder of the test's own, so a bench running on this machine
+# meanwhile is not disturbed.
 # Usage: free_processor_test.sh ON_FREE_PROCESSOR
 set -euo pipefail
 tool=$1
@@ -52,6 +53,10 @@ wait
 again=$(taskset -c "$first" "$tool" bash -c "$where" 2>/dev/null) ||
     fail "processor $first is still held after its bench ended"
 [ "$again" = "$first" ] || fail "the bench after the first runs on $again"
+
+# Its words name its processor's own things: each {} becomes the number.
+named=$(taskset -c "$first" "$tool" echo "prefix-{}" "{}{}" 2>/dev/null)
+[ "$named" = "prefix-$first $first$first" ] || fail "the command's {} became \"$named\""
 
 # The command's exit status is the bench's.
 set +e
