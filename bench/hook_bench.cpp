@@ -251,9 +251,8 @@ int main(int argc, char** argv) {
         progress.RoundDone(round);
     }
 
-    // The ratio is the median of each round's own ratio: a mix's two set-ups
-    // of a round ran moments apart, so what the machine did meanwhile cancels
-    // out.
+    // The ratio is the median of each round's own ratio, so that what the
+    // machine did meanwhile, which fell on both set-ups alike, cancels out.
     const int width = NameWidth(Mixes);
     std::printf("%d rounds of %d messages per set-up and mix; median ns per retrieved message\n\n",
                 rounds, messages);
